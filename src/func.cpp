@@ -1,0 +1,329 @@
+#include "func.h"
+
+#include "answers.h"
+#include "numtext.h"
+#include "textout.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace tabfunc {
+
+namespace {
+
+using ext = long double;
+
+// (hi - lo) / h + 1 at extended precision, rounded once when stored.
+double grid_points(double lo, double hi, double h) {
+    return static_cast<double>((static_cast<ext>(hi) - lo) / h + 1);
+}
+
+std::string number_text(double v) {
+    char text[number_text_max];
+    return std::string(text, write_number(text, v));
+}
+
+// The point count of a grid whose `points` is given:
+// - NaN or below one: 0 (an end two or more steps below the beginning is
+//   an empty grid too, not a negative count);
+// - beyond max_points: refused before anything is allocated.
+int grid_count(double points, const char* grid, double lo, double hi, double h) {
+    if (!(points >= 1))
+        return 0;
+    if (points >= max_points + 1) {
+        throw Refusal(std::string(grid) + " from " + number_text(lo) + " to " + number_text(hi) +
+                      " by " + number_text(h) + " has " + number_text(points) +
+                      " points; expected at most 2147483647 points: a larger step or a "
+                      "shorter interval");
+    }
+    return static_cast<int>(points);
+}
+
+// One console table line, "y(i) = v", with `ends` line ends.
+inline void list_line(TextOut& out, int i, const char* number, const char* number_end, int ends) {
+    char* p = out.reserve();
+    *p++ = 'y';
+    *p++ = '(';
+    p = write_index(p, i);
+    std::memcpy(p, ") = ", 4);
+    p += 4;
+    std::memcpy(p, number, static_cast<std::size_t>(number_end - number));
+    p += number_end - number;
+    for (int e = 0; e < ends; ++e)
+        *p++ = '\n';
+    out.commit(p);
+}
+
+// One table file line, "i v " and a line end.
+inline void file_line(TextOut& out, int i, const char* number, const char* number_end) {
+    char* p = out.reserve();
+    p = write_index(p, i);
+    *p++ = ' ';
+    std::memcpy(p, number, static_cast<std::size_t>(number_end - number));
+    p += number_end - number;
+    *p++ = ' ';
+    *p++ = '\n';
+    out.commit(p);
+}
+
+// A table of n doubles in `t`; running out of memory ends the run with a
+// message that names the size instead of a crash.
+void make_table(std::vector<double>& t, int n) {
+    try {
+        t.assign(static_cast<std::size_t>(n), 0.0);
+    } catch (const std::bad_alloc&) {
+        throw Refusal("not enough memory for a table of " + std::to_string(n) +
+                      " points; expected a larger step or a shorter interval");
+    }
+}
+
+} // namespace
+
+func::func(double begin_, double end_, double step_)
+    : points(grid_points(begin_, end_, step_)), begin(begin_), end(end_), step(step_),
+      count(grid_count(points, "the grid", begin_, end_, step_)) {}
+
+func func::with_table(double begin_, double step_, std::vector<double> table) {
+    func r(begin_, begin_, step_);
+    r.count = static_cast<int>(table.size());
+    r.points = static_cast<double>(table.size());
+    r.end = r.count > 0 ? r.abscissa(r.count - 1) : begin_;
+    r.values = std::move(table);
+    return r;
+}
+
+double func::abscissa(std::int64_t i) const {
+    return static_cast<double>(static_cast<ext>(i) * step + begin);
+}
+
+void func::massiv1() {
+    make_table(values, count);
+    // The exponent is not a constant the compiler could turn into x*x*x,
+    // which rounds twice where pow rounds once.
+    volatile double three = 3.0;
+    const double cube = three;
+    for (int i = 0; i < count; ++i)
+        values[i] = std::pow(abscissa(i), cube);
+    console().write("y=x^3 \n");
+}
+
+void func::massiv2() {
+    make_table(values, count);
+    for (int i = 0; i < count; ++i)
+        values[i] = std::sin(abscissa(i));
+    console().write("y=sin(x) \n");
+}
+
+void func::output() {
+    TextOut& out = console();
+    char number[number_text_max];
+    for (int i = 0; i < count; ++i)
+        list_line(out, i, number, write_number(number, values[i]), 1);
+}
+
+void func::SaveFile(const char* name) {
+    TextOut file;
+    file.open_truncate(name);
+    char number[number_text_max];
+    for (int i = 0; i < count; ++i)
+        file_line(file, i, number, write_number(number, values[i]));
+    file.close();
+}
+
+func func::operator+(func other) { return chain(Op::sum, other); }
+func func::operator-(func other) { return chain(Op::difference, other); }
+func func::operator/(func other) { return chain(Op::quotient, other); }
+func func::operator*(func other) { return chain(Op::product, other); }
+
+func func::chain(Op op, func& other) {
+    // 1. The record handed back: this grid, no table.
+    func returned(begin, end, step);
+
+    // 2-3. Combine point by point in IEEE arithmetic, no checks: x/0 is
+    // infinite, 0/0 is NaN.
+    if (other.values.size() < values.size())
+        throw std::invalid_argument("func: the right operand's table is shorter than the left one's");
+    make_table(combined, count);
+    const double* l = values.data();
+    const double* r = other.values.data();
+    switch (op) {
+    case Op::sum:
+        for (int i = 0; i < count; ++i)
+            combined[i] = static_cast<double>(static_cast<ext>(l[i]) + r[i]);
+        break;
+    case Op::difference:
+        for (int i = 0; i < count; ++i)
+            combined[i] = static_cast<double>(static_cast<ext>(l[i]) - r[i]);
+        break;
+    case Op::quotient:
+        for (int i = 0; i < count; ++i)
+            combined[i] = static_cast<double>(static_cast<ext>(l[i]) / r[i]);
+        break;
+    case Op::product:
+        for (int i = 0; i < count; ++i)
+            combined[i] = static_cast<double>(static_cast<ext>(l[i]) * r[i]);
+        break;
+    }
+
+    // 4. The label, for the two operators that have one.
+    if (op == Op::quotient)
+        console().write(" division: \n ");
+    else if (op == Op::product)
+        console().write(" multiply: \n ");
+
+    // 5. The combined table replaces the current one. The right operand is
+    // this call's own copy and is not needed any more: releasing it keeps a
+    // large run's memory down.
+    values = std::move(combined);
+    combined = {};
+    other.values = {};
+
+    // 6-9. List and save, ask for the new step, resample, fit.
+    output();
+    SaveFile("f3.txt");
+    console().write("enter new step");
+    newstep = read_new_step();
+    console().write("interpolation: ");
+    interpolation(begin, end, newstep);
+    console().write(" approximation: ");
+    approximation(begin, end, newstep);
+    return returned;
+}
+
+// Resampling onto x(i) = i * h + x0, 0 <= i < m, m = (x1 - x0) / h + 1
+// truncated. The old grid is taken to start at x0 with this record's step.
+// For each new point, k = (x - x0) / step truncated straight from the
+// extended quotient is the old point at or below x, and the value comes
+// from the line through old points k and k + 1. Boundaries:
+// - k at or past the last old point (count >= 2): the last segment
+//   (k = count - 2) is used, so the last old point gets the last old value
+//   and points past it continue the last segment's line;
+// - a one-point table gives its single value at every new point;
+// - an empty table gives NaN (it cannot have new points in the dialogue,
+//   whose new grid never reaches beyond the old one's end);
+// - no new points (x1 below x0): nothing is listed and "Interpol.txt" is
+//   not opened, so an absent file is not created;
+// - h zero, negative or NaN, or more than max_points new points: refused
+//   before anything is opened or allocated.
+// No index outside the table is ever read.
+void func::interpolation(double x0, double x1, double h) {
+    // 1. The new grid.
+    if (!(h > 0)) {
+        throw Refusal("the new step is " + number_text(h) +
+                      "; expected a positive number such as 0.25");
+    }
+    const int m = grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
+
+    // 2. The new table.
+    make_table(result, m);
+
+    // 3. One point at a time, each listed and appended as it is computed.
+    TextOut& out = console();
+    TextOut file; // opened at the first point, so no points create no file
+    const double* v = values.data();
+    const int last_segment = count - 2;
+    char number[number_text_max];
+    for (int i = 0; i < m; ++i) {
+        const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
+        double y;
+        if (count >= 2) {
+            const ext q = (static_cast<ext>(x) - x0) / step;
+            // Compared before converting: the same k as truncating q, with
+            // no conversion of a value outside the int range.
+            int k;
+            if (!(q < last_segment))
+                k = last_segment;
+            else if (q < 0)
+                k = 0;
+            else
+                k = static_cast<int>(q);
+            const double xk = static_cast<double>(static_cast<ext>(k) * step + x0);
+            const double xk1 = static_cast<double>(static_cast<ext>(step) + xk);
+            y = static_cast<double>((static_cast<ext>(x) - xk) * (static_cast<ext>(v[k + 1]) - v[k]) /
+                                        (static_cast<ext>(xk1) - xk) +
+                                    v[k]);
+        } else if (count == 1) {
+            y = v[0];
+        } else {
+            y = std::nan("");
+        }
+        result[static_cast<std::size_t>(i)] = y;
+
+        char* number_end = write_number(number, y);
+        list_line(out, i, number, number_end, 2);
+        if (i == 0)
+            file.open_append("Interpol.txt");
+        file_line(file, i, number, number_end);
+    }
+    file.close();
+
+    // 4-5. The new table replaces the old one.
+    count = m;
+    values = std::move(result);
+    result = {};
+
+    // 6.
+    out.write("end of interpol");
+}
+
+// Least squares for y = a * x + b over x(i) = i * h + x0, 0 <= i < count.
+// Boundaries, all from the arithmetic itself, with no special cases:
+// - no points: a and b are 0/0, no equation, nothing listed, an empty
+//   "approximation.txt";
+// - one point: the numerator and denominator of a are the rounding errors
+//   of the stored sums, so a is NaN when they are exact (x = 0 among them)
+//   and otherwise finite or infinite;
+// - a NaN anywhere in the table makes a and b NaN: no equation;
+// - b exactly 0 or NaN: no equation, the values are still listed and saved.
+void func::approximation(double x0, double /*x1*/, double h) {
+    // 1-3. The sums, each stored after its addition.
+    double sxy = 0, sx = 0, sy = 0, sxx = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
+        const double y = values[static_cast<std::size_t>(i)];
+        sxy = static_cast<double>(sxy + static_cast<ext>(y) * x);
+        sx = static_cast<double>(static_cast<ext>(sx) + x);
+        sy = static_cast<double>(static_cast<ext>(sy) + y);
+        sxx = static_cast<double>(sxx + static_cast<ext>(x) * x);
+    }
+
+    // 4. The coefficients.
+    const double n = count;
+    const double a = static_cast<double>((static_cast<ext>(n) * sxy - static_cast<ext>(sx) * sy) /
+                                         (static_cast<ext>(n) * sxx - static_cast<ext>(sx) * sx));
+    const double b = static_cast<double>((static_cast<ext>(sy) - static_cast<ext>(a) * sx) / n);
+
+    // 5. The equation, unless b is zero or NaN.
+    TextOut& out = console();
+    if (b > 0 || b < 0) {
+        char* p = out.reserve();
+        std::memcpy(p, "approximation ", 14);
+        p = write_number(p + 14, a);
+        std::memcpy(p, b > 0 ? "*x+" : "*x", b > 0 ? 3 : 2);
+        p += b > 0 ? 3 : 2;
+        p = write_number(p, b);
+        *p++ = '\n';
+        out.commit(p);
+    }
+
+    // 6-7. The line's values replace the table. The old table is released
+    // first: the fit no longer needs it, and a large run's peak memory
+    // stays at one table.
+    values = {};
+    make_table(result, count);
+    for (int j = 0; j < count; ++j)
+        result[static_cast<std::size_t>(j)] = static_cast<double>((static_cast<ext>(j) * h + x0) * a + b);
+    values = std::move(result);
+    result = {};
+
+    // 8-9.
+    output();
+    SaveFile("approximation.txt");
+    out.write("end of appox");
+}
+
+} // namespace tabfunc

@@ -1,0 +1,91 @@
+// tabfunc: tabulates x cubed and sin x on a grid the user gives, combines
+// the two tables with an operation picked from a menu, resamples the result
+// onto a new step and fits a least-squares straight line to it.
+
+#include "answers.h"
+#include "func.h"
+#include "numtext.h"
+#include "textout.h"
+
+#include <csignal>
+#include <new>
+#include <string>
+
+namespace {
+
+using tabfunc::console;
+using tabfunc::func;
+using tabfunc::TextOut;
+
+void dialogue() {
+    TextOut& out = console();
+
+    out.write(" enter the beginning of the  function ");
+    const double begin = tabfunc::read_number("the beginning of the function");
+    out.write("\n enter the end of the  function ");
+    const double end = tabfunc::read_number("the end of the function");
+    out.write("\n enter the step of the 1st function ");
+    const double step = tabfunc::read_number("the step of the function");
+    if (!(step > 0)) {
+        char text[tabfunc::number_text_max];
+        throw tabfunc::Refusal("the step of the function is " +
+                               std::string(text, tabfunc::write_number(text, step)) +
+                               "; expected a positive number such as 0.1");
+    }
+
+    func f1(begin, end, step);
+    f1.massiv1();
+    f1.output();
+    out.write("\n ");
+    f1.SaveFile("f1.txt");
+
+    func f2(begin, end, step);
+    f2.massiv2();
+    f2.output();
+    out.write("\n ");
+    f2.SaveFile("f2.txt");
+
+    out.write("\n");
+    func f3(begin, end, step);
+
+    out.write(" \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n");
+    const int choice = tabfunc::read_choice();
+    switch (choice) {
+    case 1:
+        f3 = f1 + f2;
+        break;
+    case 2:
+        f3 = f1 - f2;
+        break;
+    case 3:
+        f3 = f1 / f2;
+        break;
+    case 4:
+        f3 = f1 * f2;
+        break;
+    default:
+        out.write("NOOOOO");
+        break;
+    }
+}
+
+} // namespace
+
+int main() {
+    tabfunc::guard_standard_descriptors();
+    // A reader that goes away must not kill the run before the files are
+    // written; the failed write is reported instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        dialogue();
+    } catch (const tabfunc::Refusal& refusal) {
+        console().flush();
+        tabfunc::complain(refusal.what());
+    } catch (const std::bad_alloc&) {
+        console().flush();
+        tabfunc::complain("not enough memory for the tables of this grid; expected a larger step "
+                          "or a shorter interval");
+    }
+    console().flush();
+    return tabfunc::exit_status();
+}

@@ -1,0 +1,154 @@
+#include "textout.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tabfunc {
+
+namespace {
+int status = 0;
+} // namespace
+
+void complain(std::string_view what) {
+    std::string line = "tabfunc: ";
+    line.append(what);
+    line.push_back('\n');
+    // Unbuffered on purpose: the message must not wait for, or be lost
+    // with, any buffered output.
+    const char* p = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        ssize_t n = ::write(2, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // nowhere left to say it; the exit status still tells
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    status = 1;
+}
+
+int exit_status() { return status; }
+
+void reset_exit_status() { status = 0; }
+
+TextOut::~TextOut() { close(); }
+
+void TextOut::open_truncate(const char* name) {
+    close();
+    name_ = name;
+    failed_ = false;
+    fd_ = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    mode_ = Mode::fd_owned;
+    if (fd_ < 0)
+        fail(errno);
+}
+
+void TextOut::open_append(const char* name) {
+    close();
+    name_ = name;
+    failed_ = false;
+    fd_ = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    mode_ = Mode::fd_owned;
+    if (fd_ < 0)
+        fail(errno);
+}
+
+void TextOut::attach(int fd, std::string_view name) {
+    close();
+    name_ = name;
+    failed_ = false;
+    fd_ = fd;
+    mode_ = Mode::fd_borrowed;
+}
+
+void TextOut::capture(std::string* into) {
+    close();
+    name_ = "captured output";
+    failed_ = false;
+    capture_ = into;
+    mode_ = Mode::capture;
+}
+
+void TextOut::write(std::string_view text) {
+    while (!text.empty()) {
+        if (used_ == capacity)
+            drain();
+        std::size_t n = std::min(text.size(), capacity - used_);
+        std::memcpy(buffer_ + used_, text.data(), n);
+        used_ += n;
+        text.remove_prefix(n);
+    }
+}
+
+void TextOut::drain() {
+    if (mode_ == Mode::capture) {
+        capture_->append(buffer_, used_);
+    } else if (!failed_ && mode_ != Mode::closed) {
+        const char* p = buffer_;
+        std::size_t left = used_;
+        while (left > 0) {
+            ssize_t n = ::write(fd_, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                fail(errno);
+                break;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    used_ = 0;
+}
+
+void TextOut::flush() { drain(); }
+
+void TextOut::close() {
+    drain();
+    if (mode_ == Mode::fd_owned && fd_ >= 0) {
+        // Some file systems report a failed write only here.
+        if (::close(fd_) != 0 && errno != EINTR)
+            fail(errno);
+    }
+    fd_ = -1;
+    capture_ = nullptr;
+    mode_ = Mode::closed;
+}
+
+void TextOut::fail(int error) {
+    if (failed_)
+        return;
+    failed_ = true;
+    std::string what = "cannot write " + name_ + ": " + std::strerror(error);
+    complain(what);
+}
+
+TextOut& console() {
+    static TextOut* out = [] {
+        static TextOut standard_output;
+        standard_output.attach(1, "standard output");
+        return &standard_output;
+    }();
+    return *out;
+}
+
+void guard_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // Read-only, so that output meant for a closed standard output
+            // fails with an error instead of vanishing.
+            int taken = ::open("/dev/null", O_RDONLY);
+            if (taken >= 0 && taken != fd) {
+                ::dup2(taken, fd);
+                ::close(taken);
+            }
+        }
+    }
+}
+
+} // namespace tabfunc
