@@ -10,16 +10,16 @@ namespace tabfunc {
 
 namespace {
 
-std::istream* source = &std::cin;
+std::istream *source = &std::cin;
 
 enum class Got { number, missing, no_digits, out_of_range };
 
 // Everything written so far reaches the console before the program waits;
 // input ending is told apart from an answer without digits by looking for
 // a token first.
-Got extract(double& value) {
+Got extract(double &value) {
     console().flush();
-    std::istream& in = answers();
+    std::istream &in = answers();
     in >> std::ws;
     if (!in.good()) // ended (or could not be read at all)
         return Got::missing;
@@ -33,7 +33,8 @@ Got extract(double& value) {
     return Got::no_digits;
 }
 
-[[noreturn]] void refuse(std::string_view what, std::string_view problem, std::string_view expected) {
+[[noreturn]] void refuse(std::string_view what, std::string_view problem,
+                         std::string_view expected) {
     std::string text(what);
     text.append(problem).append("; expected ").append(expected);
     throw Refusal(text);
@@ -41,9 +42,13 @@ Got extract(double& value) {
 
 } // namespace
 
-std::istream& answers() { return *source; }
+std::istream &answers() {
+    return *source;
+}
 
-void set_answers(std::istream* in) { source = in != nullptr ? in : &std::cin; }
+void set_answers(std::istream *in) {
+    source = in != nullptr ? in : &std::cin;
+}
 
 double read_number(std::string_view what) {
     double value = 0;
@@ -77,7 +82,7 @@ double read_new_step() {
 
 int read_choice() {
     console().flush();
-    std::istream& in = answers();
+    std::istream &in = answers();
     in >> std::ws;
     if (!in.good())
         throw Refusal("the menu choice is missing: the input ended; expected 1, 2, 3 or 4");

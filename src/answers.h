@@ -8,8 +8,8 @@
 namespace tabfunc {
 
 // Where answers come from: standard input unless a test says otherwise.
-std::istream& answers();
-void set_answers(std::istream* in);
+std::istream &answers();
+void set_answers(std::istream *in);
 
 // Reads a double that must be a usable number: input that has ended, an
 // answer without digits and one beyond the double range are refused.

@@ -31,7 +31,7 @@ std::string number_text(double v) {
 // - NaN or below one: 0 (an end two or more steps below the beginning is
 //   an empty grid too, not a negative count);
 // - beyond max_points: refused before anything is allocated.
-int grid_count(double points, const char* grid, double lo, double hi, double h) {
+int grid_count(double points, const char *grid, double lo, double hi, double h) {
     if (!(points >= 1))
         return 0;
     if (points >= max_points + 1) {
@@ -44,8 +44,8 @@ int grid_count(double points, const char* grid, double lo, double hi, double h) 
 }
 
 // One console table line, "y(i) = v", with `ends` line ends.
-inline void list_line(TextOut& out, int i, const char* number, const char* number_end, int ends) {
-    char* p = out.reserve();
+inline void list_line(TextOut &out, int i, const char *number, const char *number_end, int ends) {
+    char *p = out.reserve();
     *p++ = 'y';
     *p++ = '(';
     p = write_index(p, i);
@@ -59,8 +59,8 @@ inline void list_line(TextOut& out, int i, const char* number, const char* numbe
 }
 
 // One table file line, "i v " and a line end.
-inline void file_line(TextOut& out, int i, const char* number, const char* number_end) {
-    char* p = out.reserve();
+inline void file_line(TextOut &out, int i, const char *number, const char *number_end) {
+    char *p = out.reserve();
     p = write_index(p, i);
     *p++ = ' ';
     std::memcpy(p, number, static_cast<std::size_t>(number_end - number));
@@ -72,10 +72,10 @@ inline void file_line(TextOut& out, int i, const char* number, const char* numbe
 
 // A table of n doubles in `t`; running out of memory ends the run with a
 // message that names the size instead of a crash.
-void make_table(std::vector<double>& t, int n) {
+void make_table(std::vector<double> &t, int n) {
     try {
         t.assign(static_cast<std::size_t>(n), 0.0);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         throw Refusal("not enough memory for a table of " + std::to_string(n) +
                       " points; expected a larger step or a shorter interval");
     }
@@ -119,13 +119,13 @@ void func::massiv2() {
 }
 
 void func::output() {
-    TextOut& out = console();
+    TextOut &out = console();
     char number[number_text_max];
     for (int i = 0; i < count; ++i)
         list_line(out, i, number, write_number(number, values[i]), 1);
 }
 
-void func::SaveFile(const char* name) {
+void func::SaveFile(const char *name) {
     TextOut file;
     file.open_truncate(name);
     char number[number_text_max];
@@ -134,22 +134,31 @@ void func::SaveFile(const char* name) {
     file.close();
 }
 
-func func::operator+(func other) { return chain(Op::sum, other); }
-func func::operator-(func other) { return chain(Op::difference, other); }
-func func::operator/(func other) { return chain(Op::quotient, other); }
-func func::operator*(func other) { return chain(Op::product, other); }
+func func::operator+(func other) {
+    return chain(Op::sum, other);
+}
+func func::operator-(func other) {
+    return chain(Op::difference, other);
+}
+func func::operator/(func other) {
+    return chain(Op::quotient, other);
+}
+func func::operator*(func other) {
+    return chain(Op::product, other);
+}
 
-func func::chain(Op op, func& other) {
+func func::chain(Op op, func &other) {
     // 1. The record handed back: this grid, no table.
     func returned(begin, end, step);
 
     // 2-3. Combine point by point in IEEE arithmetic, no checks: x/0 is
     // infinite, 0/0 is NaN.
     if (other.values.size() < values.size())
-        throw std::invalid_argument("func: the right operand's table is shorter than the left one's");
+        throw std::invalid_argument(
+            "func: the right operand's table is shorter than the left one's");
     make_table(combined, count);
-    const double* l = values.data();
-    const double* r = other.values.data();
+    const double *l = values.data();
+    const double *r = other.values.data();
     switch (op) {
     case Op::sum:
         for (int i = 0; i < count; ++i)
@@ -222,9 +231,9 @@ void func::interpolation(double x0, double x1, double h) {
     make_table(result, m);
 
     // 3. One point at a time, each listed and appended as it is computed.
-    TextOut& out = console();
+    TextOut &out = console();
     TextOut file; // opened at the first point, so no points create no file
-    const double* v = values.data();
+    const double *v = values.data();
     const int last_segment = count - 2;
     char number[number_text_max];
     for (int i = 0; i < m; ++i) {
@@ -243,7 +252,8 @@ void func::interpolation(double x0, double x1, double h) {
                 k = static_cast<int>(q);
             const double xk = static_cast<double>(static_cast<ext>(k) * step + x0);
             const double xk1 = static_cast<double>(static_cast<ext>(step) + xk);
-            y = static_cast<double>((static_cast<ext>(x) - xk) * (static_cast<ext>(v[k + 1]) - v[k]) /
+            y = static_cast<double>((static_cast<ext>(x) - xk) *
+                                        (static_cast<ext>(v[k + 1]) - v[k]) /
                                         (static_cast<ext>(xk1) - xk) +
                                     v[k]);
         } else if (count == 1) {
@@ -253,7 +263,7 @@ void func::interpolation(double x0, double x1, double h) {
         }
         result[static_cast<std::size_t>(i)] = y;
 
-        char* number_end = write_number(number, y);
+        char *number_end = write_number(number, y);
         list_line(out, i, number, number_end, 2);
         if (i == 0)
             file.open_append("Interpol.txt");
@@ -298,9 +308,9 @@ void func::approximation(double x0, double /*x1*/, double h) {
     const double b = static_cast<double>((static_cast<ext>(sy) - static_cast<ext>(a) * sx) / n);
 
     // 5. The equation, unless b is zero or NaN.
-    TextOut& out = console();
+    TextOut &out = console();
     if (b > 0 || b < 0) {
-        char* p = out.reserve();
+        char *p = out.reserve();
         std::memcpy(p, "approximation ", 14);
         p = write_number(p + 14, a);
         std::memcpy(p, b > 0 ? "*x+" : "*x", b > 0 ? 3 : 2);
@@ -316,7 +326,8 @@ void func::approximation(double x0, double /*x1*/, double h) {
     values = {};
     make_table(result, count);
     for (int j = 0; j < count; ++j)
-        result[static_cast<std::size_t>(j)] = static_cast<double>((static_cast<ext>(j) * h + x0) * a + b);
+        result[static_cast<std::size_t>(j)] =
+            static_cast<double>((static_cast<ext>(j) * h + x0) * a + b);
     values = std::move(result);
     result = {};
 

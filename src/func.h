@@ -23,7 +23,7 @@ namespace tabfunc {
 inline constexpr double max_points = 2147483647.0;
 
 class func {
-public:
+  public:
     // The grid from `begin` in steps of `step` up to the last abscissa that
     // does not pass `end`. The point count is ((end - begin) / step + 1)
     // truncated toward zero:
@@ -40,7 +40,7 @@ public:
     void output();
     // Writes `values` to the file `name`, truncating it: one line "i v "
     // per point.
-    void SaveFile(const char* name);
+    void SaveFile(const char *name);
 
     // Combine this table with `other` point by point, then run the chain:
     // list and save the combined table to "f3.txt", ask for the new step,
@@ -62,7 +62,7 @@ public:
     double abscissa(std::int64_t i) const;
 
     // Read access for tests and benchmarks.
-    const std::vector<double>& table() const { return values; }
+    const std::vector<double> &table() const { return values; }
     int points_count() const { return count; }
     double points_value() const { return points; }
     double new_step() const { return newstep; }
@@ -71,9 +71,9 @@ public:
     // (tests and benchmarks build tables without the test functions).
     static func with_table(double begin, double step, std::vector<double> table);
 
-private:
+  private:
     enum class Op { sum, difference, quotient, product };
-    func chain(Op op, func& other);
+    func chain(Op op, func &other);
 
     std::vector<double> result;   // being built by interpolation/approximation
     std::vector<double> values;   // the current table

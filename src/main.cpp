@@ -18,7 +18,7 @@ using tabfunc::func;
 using tabfunc::TextOut;
 
 void dialogue() {
-    TextOut& out = console();
+    TextOut &out = console();
 
     out.write(" enter the beginning of the  function ");
     const double begin = tabfunc::read_number("the beginning of the function");
@@ -78,10 +78,10 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
     try {
         dialogue();
-    } catch (const tabfunc::Refusal& refusal) {
+    } catch (const tabfunc::Refusal &refusal) {
         console().flush();
         tabfunc::complain(refusal.what());
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc &) {
         console().flush();
         tabfunc::complain("not enough memory for the tables of this grid; expected a larger step "
                           "or a shorter interval");

@@ -9,8 +9,8 @@ namespace tabfunc {
 namespace {
 
 // printf writes at least two exponent digits; this program writes three.
-char* widen_exponent(char* begin, char* end) {
-    char* e = static_cast<char*>(std::memchr(begin, 'e', static_cast<std::size_t>(end - begin)));
+char *widen_exponent(char *begin, char *end) {
+    char *e = static_cast<char *>(std::memchr(begin, 'e', static_cast<std::size_t>(end - begin)));
     if (e == nullptr || end - e != 4) // "e+dd" has exactly two digits
         return end;
     e[4] = e[3];
@@ -21,20 +21,22 @@ char* widen_exponent(char* begin, char* end) {
 
 } // namespace
 
-char* write_number_reference(char* out, double v) {
+char *write_number_reference(char *out, double v) {
     // Special values first: to_chars would write a NaN with its sign bit as
     // "-nan", and 0/0 on x86 sets that bit.
     if (std::isnan(v)) {
         std::memcpy(out, "nan", 3);
         return out + 3;
     }
-    char* end = std::to_chars(out, out + number_text_max, v, std::chars_format::general, 6).ptr;
+    char *end = std::to_chars(out, out + number_text_max, v, std::chars_format::general, 6).ptr;
     return widen_exponent(out, end);
 }
 
-char* write_number(char* out, double v) { return write_number_reference(out, v); }
+char *write_number(char *out, double v) {
+    return write_number_reference(out, v);
+}
 
-char* write_index(char* out, std::int64_t i) {
+char *write_index(char *out, std::int64_t i) {
     return std::to_chars(out, out + number_text_max, i).ptr;
 }
 

@@ -13,13 +13,13 @@ inline constexpr int number_text_max = 32;
 // exponent has at least three digits (1e+006, 9e-005), every NaN is "nan"
 // whatever its sign bit, and infinities are "inf" and "-inf". Returns the
 // end of the text; no terminating NUL.
-char* write_number(char* out, double v);
+char *write_number(char *out, double v);
 
 // The same text, produced by std::to_chars alone: the definition that
 // write_number's faster paths must match.
-char* write_number_reference(char* out, double v);
+char *write_number_reference(char *out, double v);
 
 // Writes `i` in decimal, with a minus sign when negative.
-char* write_index(char* out, std::int64_t i);
+char *write_index(char *out, std::int64_t i);
 
 } // namespace tabfunc

@@ -18,7 +18,7 @@ void complain(std::string_view what) {
     line.push_back('\n');
     // Unbuffered on purpose: the message must not wait for, or be lost
     // with, any buffered output.
-    const char* p = line.data();
+    const char *p = line.data();
     std::size_t left = line.size();
     while (left > 0) {
         ssize_t n = ::write(2, p, left);
@@ -32,13 +32,19 @@ void complain(std::string_view what) {
     status = 1;
 }
 
-int exit_status() { return status; }
+int exit_status() {
+    return status;
+}
 
-void reset_exit_status() { status = 0; }
+void reset_exit_status() {
+    status = 0;
+}
 
-TextOut::~TextOut() { close(); }
+TextOut::~TextOut() {
+    close();
+}
 
-void TextOut::open_truncate(const char* name) {
+void TextOut::open_truncate(const char *name) {
     close();
     name_ = name;
     failed_ = false;
@@ -48,7 +54,7 @@ void TextOut::open_truncate(const char* name) {
         fail(errno);
 }
 
-void TextOut::open_append(const char* name) {
+void TextOut::open_append(const char *name) {
     close();
     name_ = name;
     failed_ = false;
@@ -66,7 +72,7 @@ void TextOut::attach(int fd, std::string_view name) {
     mode_ = Mode::fd_borrowed;
 }
 
-void TextOut::capture(std::string* into) {
+void TextOut::capture(std::string *into) {
     close();
     name_ = "captured output";
     failed_ = false;
@@ -89,7 +95,7 @@ void TextOut::drain() {
     if (mode_ == Mode::capture) {
         capture_->append(buffer_, used_);
     } else if (!failed_ && mode_ != Mode::closed) {
-        const char* p = buffer_;
+        const char *p = buffer_;
         std::size_t left = used_;
         while (left > 0) {
             ssize_t n = ::write(fd_, p, left);
@@ -106,7 +112,9 @@ void TextOut::drain() {
     used_ = 0;
 }
 
-void TextOut::flush() { drain(); }
+void TextOut::flush() {
+    drain();
+}
 
 void TextOut::close() {
     drain();
@@ -128,8 +136,8 @@ void TextOut::fail(int error) {
     complain(what);
 }
 
-TextOut& console() {
-    static TextOut* out = [] {
+TextOut &console() {
+    static TextOut *out = [] {
         static TextOut standard_output;
         standard_output.attach(1, "standard output");
         return &standard_output;

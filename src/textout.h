@@ -21,7 +21,7 @@ namespace tabfunc {
 // An answer the program cannot work with; what() says what was wrong and
 // what is expected, in plain words, without the program's name.
 class Refusal : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -40,44 +40,44 @@ void reset_exit_status();
 // through `complain` with the destination's name; later output to it is
 // dropped, so one broken file gives one message.
 class TextOut {
-public:
+  public:
     static constexpr std::size_t capacity = 1 << 16;
     // Room that `reserve` always grants: the longest line the program
     // writes in one piece (index, number, labels).
     static constexpr std::size_t max_piece = 128;
 
     TextOut() = default;
-    TextOut(const TextOut&) = delete;
-    TextOut& operator=(const TextOut&) = delete;
+    TextOut(const TextOut &) = delete;
+    TextOut &operator=(const TextOut &) = delete;
     ~TextOut();
 
     // Truncates or creates `name` for writing; on failure complains and
     // drops everything written to this object.
-    void open_truncate(const char* name);
+    void open_truncate(const char *name);
     // Opens `name` for appending, created when absent, never truncated.
-    void open_append(const char* name);
+    void open_append(const char *name);
     // Writes to an already open descriptor that this object does not own.
     void attach(int fd, std::string_view name);
     // Collects everything written into `into` instead of a descriptor.
-    void capture(std::string* into);
+    void capture(std::string *into);
 
     bool is_open() const { return mode_ != Mode::closed; }
 
     // Pointer to at least `max_piece` free bytes; `commit` says how many
     // of them were filled.
-    char* reserve() {
+    char *reserve() {
         if (capacity - used_ < max_piece)
             drain();
         return buffer_ + used_;
     }
-    void commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    void commit(char *end) { used_ = static_cast<std::size_t>(end - buffer_); }
 
     void write(std::string_view text);
     void flush();
     // Flushes, closes an owned descriptor and reports an error found there.
     void close();
 
-private:
+  private:
     enum class Mode { closed, fd_owned, fd_borrowed, capture };
     void drain();
     void fail(int error);
@@ -86,13 +86,13 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     std::string name_;
-    std::string* capture_ = nullptr;
+    std::string *capture_ = nullptr;
     std::size_t used_ = 0;
     char buffer_[capacity];
 };
 
 // The console: standard output, flushed before every read of an answer.
-TextOut& console();
+TextOut &console();
 
 // Makes sure descriptors 0, 1 and 2 are taken, so that a file opened later
 // can never land on one of them when the program was started with a

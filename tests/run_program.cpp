@@ -1,0 +1,158 @@
+#include "run_program.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path &p, const std::string &bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out)
+        throw std::runtime_error("cannot write " + p.string());
+}
+
+} // namespace
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "tabfunc-test-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string &name, const std::string &bytes) const {
+    spit(path_ / name, bytes);
+}
+
+std::string TempDir::read(const std::string &name) const {
+    return slurp(path_ / name);
+}
+
+std::map<std::string, std::string> TempDir::files() const {
+    std::map<std::string, std::string> all;
+    for (const auto &entry : fs::directory_iterator(path_)) {
+        if (entry.is_regular_file())
+            all[entry.path().filename().string()] = slurp(entry.path());
+    }
+    return all;
+}
+
+RunResult run_program(const TempDir &dir, const std::string &input, const RunOptions &options) {
+    // The streams live outside the working directory, so that the files
+    // the program leaves there are exactly its own.
+    TempDir io;
+    const fs::path in_path = io.path() / "stdin";
+    const fs::path out_path = io.path() / "stdout";
+    const fs::path err_path = io.path() / "stderr";
+    spit(in_path, input);
+
+    pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0)
+            ::_exit(127);
+        int in = ::open(in_path.c_str(), O_RDONLY);
+        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || err < 0)
+            ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(err, 2);
+        switch (options.stdout_kind) {
+        case StdoutKind::captured: {
+            int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0)
+                ::_exit(127);
+            ::dup2(out, 1);
+            ::close(out);
+            break;
+        }
+        case StdoutKind::closed:
+            ::close(1);
+            break;
+        case StdoutKind::dev_full: {
+            int out = ::open("/dev/full", O_WRONLY);
+            if (out < 0)
+                ::_exit(127);
+            ::dup2(out, 1);
+            ::close(out);
+            break;
+        }
+        }
+        ::close(in);
+        ::close(err);
+        if (options.address_space_bytes) {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = *options.address_space_bytes;
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        // No core files from a crashing run.
+        struct rlimit no_core = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        ::execl(options.program.c_str(), options.program.c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+
+    RunResult result;
+    int wstatus = 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout_seconds);
+    for (;;) {
+        pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timed_out = true;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (WIFEXITED(wstatus)) {
+        result.status = WEXITSTATUS(wstatus);
+    } else if (WIFSIGNALED(wstatus)) {
+        result.signal = WTERMSIG(wstatus);
+    }
+    if (options.stdout_kind == StdoutKind::captured)
+        result.out = slurp(out_path);
+    result.err = slurp(err_path);
+    result.files = dir.files();
+    return result;
+}
+
+RunResult run_program(const std::string &input, const RunOptions &options) {
+    TempDir dir;
+    return run_program(dir, input, options);
+}
+
+} // namespace testing_support

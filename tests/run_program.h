@@ -1,0 +1,62 @@
+// Runs the built tabfunc as a user would: in a fresh temporary working
+// directory, with the answers on standard input, and collects standard
+// output, standard error, how the run ended and every file it left.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// A temporary directory, removed with everything in it when it goes away.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::filesystem::path &path() const { return path_; }
+    void write(const std::string &name, const std::string &bytes) const;
+    std::string read(const std::string &name) const;
+    // Every regular file directly in the directory, by name, with its bytes.
+    std::map<std::string, std::string> files() const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+enum class StdoutKind {
+    captured, // a file the harness reads back
+    closed,   // descriptor 1 not open at all
+    dev_full, // /dev/full: every write fails with ENOSPC
+};
+
+struct RunOptions {
+    StdoutKind stdout_kind = StdoutKind::captured;
+    // Address-space limit for the program (setrlimit RLIMIT_AS), if any.
+    std::optional<unsigned long long> address_space_bytes;
+    // The run is killed after this long and reported as timed out.
+    double timeout_seconds = 20;
+    // The program to run; the built tabfunc unless a test says otherwise.
+    std::string program = TABFUNC_BINARY;
+};
+
+struct RunResult {
+    std::string out; // standard output (empty unless captured)
+    std::string err; // standard error
+    int status = -1; // exit status, or -1 when ended by a signal
+    int signal = 0;  // the signal that ended it, or 0
+    bool timed_out = false;
+    std::map<std::string, std::string> files; // working directory afterwards
+};
+
+// Runs the program in `dir` with `input` as its whole standard input.
+RunResult run_program(const TempDir &dir, const std::string &input, const RunOptions &options = {});
+
+// Convenience: a fresh directory per run.
+RunResult run_program(const std::string &input, const RunOptions &options = {});
+
+} // namespace testing_support
