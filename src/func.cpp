@@ -70,6 +70,16 @@ inline void file_line(TextOut &out, int i, const char *number, const char *numbe
     out.commit(p);
 }
 
+// The point count of the resampling grid from x0 by h up to x1; a step
+// that is not positive cannot make a grid and is refused.
+int new_grid_count(double x0, double x1, double h) {
+    if (!(h > 0)) {
+        throw Refusal("the new step is " + number_text(h) +
+                      "; expected a positive number such as 0.25");
+    }
+    return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
+}
+
 // A table of n doubles in `t`; running out of memory ends the run with a
 // message that names the size instead of a crash.
 void make_table(std::vector<double> &t, int n) {
@@ -196,6 +206,9 @@ func func::chain(Op op, func &other) {
     SaveFile("f3.txt");
     console().write("enter new step");
     newstep = read_new_step();
+    // Refused here, with the answer, rather than halfway into the
+    // resampling's output.
+    new_grid_count(begin, end, newstep);
     console().write("interpolation: ");
     interpolation(begin, end, newstep);
     console().write(" approximation: ");
@@ -221,11 +234,7 @@ func func::chain(Op op, func &other) {
 // No index outside the table is ever read.
 void func::interpolation(double x0, double x1, double h) {
     // 1. The new grid.
-    if (!(h > 0)) {
-        throw Refusal("the new step is " + number_text(h) +
-                      "; expected a positive number such as 0.25");
-    }
-    const int m = grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
+    const int m = new_grid_count(x0, x1, h);
 
     // 2. The new table.
     make_table(result, m);
