@@ -52,15 +52,19 @@ void dialogue() {
     const int choice = tabfunc::read_choice();
     switch (choice) {
     case 1:
+        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
         f3 = f1 + f2;
         break;
     case 2:
+        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
         f3 = f1 - f2;
         break;
     case 3:
+        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
         f3 = f1 / f2;
         break;
     case 4:
+        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
         f3 = f1 * f2;
         break;
     default:
@@ -73,9 +77,11 @@ void dialogue() {
 
 int main() {
     tabfunc::guard_standard_descriptors();
-    // A reader that goes away must not kill the run before the files are
-    // written; the failed write is reported instead.
+    // A reader that goes away, or a file size limit reached, must not kill
+    // the run before the other files are written; the failed write is
+    // reported instead (EPIPE, EFBIG).
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         dialogue();
     } catch (const tabfunc::Refusal &refusal) {

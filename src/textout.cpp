@@ -45,23 +45,34 @@ TextOut::~TextOut() {
 }
 
 void TextOut::open_truncate(const char *name) {
-    close();
-    name_ = name;
-    failed_ = false;
-    fd_ = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    mode_ = Mode::fd_owned;
-    if (fd_ < 0)
-        fail(errno);
+    open_file(name, O_TRUNC);
 }
 
 void TextOut::open_append(const char *name) {
+    open_file(name, O_APPEND);
+}
+
+void TextOut::open_file(const char *name, int how) {
     close();
     name_ = name;
     failed_ = false;
-    fd_ = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     mode_ = Mode::fd_owned;
-    if (fd_ < 0)
+    fd_ = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC | how, 0666);
+    if (fd_ < 0) {
         fail(errno);
+        return;
+    }
+    if (fd_ <= 2) {
+        // A standard descriptor was free (the program was started with it
+        // closed and nothing could be put in its place): a table file must
+        // not take its number, or console output would end up in the file.
+        const int moved = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+        const int error = errno;
+        ::close(fd_);
+        fd_ = moved;
+        if (fd_ < 0)
+            fail(error);
+    }
 }
 
 void TextOut::attach(int fd, std::string_view name) {

@@ -70,7 +70,7 @@ class TextOut {
             drain();
         return buffer_ + used_;
     }
-    void commit(char *end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    void commit(const char *end) { used_ = static_cast<std::size_t>(end - buffer_); }
 
     void write(std::string_view text);
     void flush();
@@ -79,6 +79,9 @@ class TextOut {
 
   private:
     enum class Mode { closed, fd_owned, fd_borrowed, capture };
+    // Opens `name` write-only, created when absent, with `how` (O_TRUNC or
+    // O_APPEND) added.
+    void open_file(const char *name, int how);
     void drain();
     void fail(int error);
 
@@ -88,7 +91,7 @@ class TextOut {
     std::string name_;
     std::string *capture_ = nullptr;
     std::size_t used_ = 0;
-    char buffer_[capacity];
+    char buffer_[capacity] = {};
 };
 
 // The console: standard output, flushed before every read of an answer.
