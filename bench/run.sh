@@ -60,21 +60,27 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 cd "$work"
 
-# About 270 bytes of output per construction point (stdout and five files);
-# the middle size also needs room for cat's copy. 10% to spare.
+
+# About 270 bytes of output per construction point (stdout and five files),
+# twice over when cat's copy is made. 10% to spare.
 free_kb=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
-needed_kb() { awk -v p="$1" -v copies="$2" 'BEGIN { printf "%d", p * 270 * copies * 1.1 / 1024 }'; }
-(( free_kb >= $(needed_kb 1000001 2) )) ||
+fits() { # fits POINTS COPIES
+    awk -v f="$free_kb" -v p="$1" -v c="$2" 'BEGIN { exit !(f >= p * 270 * c * 1.1 / 1024) }'
+}
+fits 1000001 2 ||
     die "only $((free_kb / 1024)) MB free in $work; the run needs about 600 MB (set TMPDIR elsewhere)"
-large=1
-if (( free_kb < $(needed_kb 10000001 1) )); then
-    large=0
-    say "bench: only $((free_kb / 1024)) MB free in $work; skipping the 1e7-point grid (about 2.9 GB)"
+large_cats=1
+if ! fits 10000001 2; then
+    large_cats=0
+    fits 10000001 1 || large_cats=-1
 fi
 
-# --- one measured run --------------------------------------------------------
-# run_dialogue STEP NEWSTEP: runs the dialogue in a fresh directory $work/run
-# and sets wall (seconds), rss_kb, points and new_points.
+# --- measured runs -----------------------------------------------------------
+seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(b == "" || a < b) }'; }
+
+# run_dialogue STEP NEWSTEP: the dialogue in a fresh directory $work/run;
+# sets wall and user (seconds), rss_kb, points and new_points.
 run_dialogue() {
     rm -rf -- "$work/run"
     mkdir "$work/run"
@@ -91,25 +97,11 @@ run_dialogue() {
         cat run/stderr.txt >&2
         die "the dialogue for step $1, new step $2 ended with status $status"
     fi
-    wall=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }')
+    wall=$(seconds_between "$start" "$stop")
+    user=$(awk -F': ' '/User time/ { print $2 }' "$work/time.txt")
     rss_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
     points=$(wc -l <run/f1.txt)
     new_points=$(wc -l <run/approximation.txt)
-}
-
-# best_of N STEP NEWSTEP: the smallest wall time and the largest peak memory
-# of N runs, in best_wall and best_rss_kb; the last run's files stay.
-best_of() {
-    local n=$1 i
-    best_wall='' best_rss_kb=0
-    for ((i = 0; i < n; ++i)); do
-        run_dialogue "$2" "$3"
-        if [[ -z $best_wall ]] || awk -v a="$wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
-            best_wall=$wall
-        fi
-        ((rss_kb > best_rss_kb)) && best_rss_kb=$rss_kb
-    done
-    return 0
 }
 
 # cat_copy: writes the last run's stdout and five files again with cat to
@@ -124,60 +116,87 @@ cat_copy() {
         cat "run/$f" >"copy/$f"
     done
     local stop=$EPOCHREALTIME
-    cat_wall=$(awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.6f", b - a }')
+    cat_wall=$(seconds_between "$start" "$stop")
     rm -rf -- "$work/copy"
+}
+
+# measure NAME RUNS CATS STEP NEWSTEP: the best (smallest) wall and user time
+# of RUNS runs and of CATS cat copies, and the largest peak memory, kept in
+# the arrays below under NAME.
+declare -A W U C RSS P NP BYTES RUNS
+measure() {
+    local name=$1 runs=$2 cats=$3 i
+    local best_wall='' best_user='' best_cat='' max_rss=0
+    for ((i = 0; i < runs; ++i)); do
+        run_dialogue "$4" "$5"
+        smaller "$wall" "$best_wall" && best_wall=$wall
+        smaller "$user" "$best_user" && best_user=$user
+        ((rss_kb > max_rss)) && max_rss=$rss_kb
+    done
+    for ((i = 0; i < cats; ++i)); do
+        cat_copy
+        smaller "$cat_wall" "$best_cat" && best_cat=$cat_wall
+    done
+    W[$name]=$best_wall U[$name]=$best_user C[$name]=$best_cat RSS[$name]=$max_rss
+    P[$name]=$points NP[$name]=$new_points RUNS[$name]=$runs
+    BYTES[$name]=$(cat run/stdout.txt run/f1.txt run/f2.txt run/f3.txt run/Interpol.txt \
+        run/approximation.txt | wc -c)
+    rm -rf -- "$work/run"
 }
 
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "missed") }'; }
 
 # --- the middle size against cat ---------------------------------------------
-say "tabfunc large-grid benchmark (Release build in $build)"
-best_of 3 1e-6 5e-7
-mid_wall=$best_wall mid_rss_kb=$best_rss_kb mid_points=$points
-bytes=$(cat run/stdout.txt run/f1.txt run/f2.txt run/f3.txt run/Interpol.txt run/approximation.txt | wc -c)
-cat_best=''
-for _ in 1 2 3; do
-    cat_copy
-    if [[ -z $cat_best ]] || awk -v a="$cat_wall" -v b="$cat_best" 'BEGIN { exit !(a < b) }'; then
-        cat_best=$cat_wall
-    fi
-done
-rm -rf -- "$work/run"
-
-ratio=$(awk -v a="$mid_wall" -v b="$cat_best" 'BEGIN { printf "%.2f", a / b }')
-per_point=$(awk -v k="$mid_rss_kb" -v p="$mid_points" 'BEGIN { printf "%.1f", k * 1024 / p }')
+say "tabfunc large-grid benchmark: Release build in $build"
+say "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+measure mid 3 3 1e-6 5e-7
+ratio=$(awk -v a="${W[mid]}" -v b="${C[mid]}" 'BEGIN { printf "%.2f", a / b }')
+per_point=$(awk -v k="${RSS[mid]}" -v p="${P[mid]}" 'BEGIN { printf "%.1f", k * 1024 / p }')
 say ""
-say "begin 0, end 1, step 1e-6, choice 1, new step 5e-7: $mid_points points resampled onto $new_points"
-printf '  program wall time       %8.3f s   (best of 3)\n' "$mid_wall"
+say "begin 0, end 1, step 1e-6, choice 1, new step 5e-7: ${P[mid]} points resampled onto ${NP[mid]}"
+printf '  program wall time       %8.3f s   (best of 3; user time %.2f s)\n' "${W[mid]}" "${U[mid]}"
 printf '  cat of the same bytes   %8.3f s   (best of 3; %d bytes: stdout and five files)\n' \
-    "$cat_best" "$bytes"
-printf '  program / cat           %8s     (target 3, moonshot 2: %s)\n' "$ratio" "$(verdict "$ratio" 3)"
+    "${C[mid]}" "${BYTES[mid]}"
+printf '  program / cat           %8s     (target 3: %s; moonshot 2: %s)\n' \
+    "$ratio" "$(verdict "$ratio" 3)" "$(verdict "$ratio" 2)"
 printf '  peak resident memory    %8.1f MB  = %s bytes per construction point (target 40: %s)\n' \
-    "$(awk -v k="$mid_rss_kb" 'BEGIN { print k / 1024 }')" "$per_point" "$(verdict "$per_point" 40)"
+    "$(awk -v k="${RSS[mid]}" 'BEGIN { print k / 1024 }')" "$per_point" "$(verdict "$per_point" 40)"
 
 # --- growth ------------------------------------------------------------------
-best_of 5 1e-5 5e-6
-small_wall=$best_wall small_rss_kb=$best_rss_kb small_points=$points
-rm -rf -- "$work/run"
-if ((large)); then
-    best_of 1 1e-7 5e-8
-    large_wall=$best_wall large_rss_kb=$best_rss_kb large_points=$points
-    rm -rf -- "$work/run"
+measure small 5 3 1e-5 5e-6
+sizes=(small mid)
+if ((large_cats >= 0)); then
+    ((large_cats == 0)) &&
+        say "bench: only $((free_kb / 1024)) MB free: no cat copy of the 1e7-point run"
+    measure large 1 "$large_cats" 1e-7 5e-8
+    sizes+=(large)
+else
+    say "bench: only $((free_kb / 1024)) MB free in $work: the 1e7-point grid (about 2.9 GB) is skipped"
 fi
 
 say ""
-say "time growth (new step half the step each time):"
-printf '  %10s %9s %6s %9s %12s %12s %8s\n' points "wall s" runs "ns/point" "time ratio" "ns/pt ratio" "bytes/pt"
-row() { # row POINTS WALL RUNS RSS_KB PREV_POINTS PREV_WALL
-    awk -v p="$1" -v w="$2" -v n="$3" -v k="$4" -v pp="$5" -v pw="$6" 'BEGIN {
-        if (pp == "") { tr = "-"; pr = "-" }
-        else { tr = sprintf("%.2f", w / pw); pr = sprintf("%.2f", (w / p) / (pw / pp)) }
-        printf "  %10d %9.3f %6d %9.1f %12s %12s %8.1f\n", p, w, n, w / p * 1e9, tr, pr, k * 1024 / p
+say "time growth (the new step is half the step at every size; best of the runs shown):"
+printf '  %10s %4s %8s %8s %8s %8s %10s %10s %8s\n' \
+    points runs "wall s" "user s" "cat s" wall/cat "wall ns/pt" "user ns/pt" bytes/pt
+for s in "${sizes[@]}"; do
+    awk -v p="${P[$s]}" -v n="${RUNS[$s]}" -v w="${W[$s]}" -v u="${U[$s]}" -v c="${C[$s]}" \
+        -v k="${RSS[$s]}" 'BEGIN {
+        cs = c == "" ? "-" : sprintf("%.3f", c); r = c == "" ? "-" : sprintf("%.2f", w / c)
+        printf "  %10d %4d %8.3f %8.2f %8s %8s %10.1f %10.1f %8.1f\n",
+            p, n, w, u, cs, r, w / p * 1e9, u / p * 1e9, k * 1024 / p
     }'
-}
-row "$small_points" "$small_wall" 5 "$small_rss_kb" "" ""
-row "$mid_points" "$mid_wall" 3 "$mid_rss_kb" "$small_points" "$small_wall"
-if ((large)); then
-    row "$large_points" "$large_wall" 1 "$large_rss_kb" "$mid_points" "$mid_wall"
-fi
-say "  (linear growth: time ratio about 10, ns/point ratio about 1)"
+done
+say "  growth from the size before (linear: time x10, time per point x1):"
+prev=''
+for s in "${sizes[@]}"; do
+    if [[ -n $prev ]]; then
+        awk -v p="${P[$s]}" -v w="${W[$s]}" -v u="${U[$s]}" -v c="${C[$s]}" \
+            -v pp="${P[$prev]}" -v pw="${W[$prev]}" -v pu="${U[$prev]}" -v pc="${C[$prev]}" 'BEGIN {
+            printf "  %10d  wall x%.2f (per point x%.2f), user x%.2f (per point x%.2f)", p,
+                w / pw, (w / p) / (pw / pp), u / pu, (u / p) / (pu / pp)
+            if (c != "" && pc != "") printf ", cat x%.2f", c / pc
+            printf "\n"
+        }'
+    fi
+    prev=$s
+done
