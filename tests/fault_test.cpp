@@ -1,1 +1,657 @@
+// Faults of the surroundings and answers that are refused, run end to end:
+// a file name taken by a directory, a name linked to /dev/full, standard
+// output closed, full or without a reader, a file size limit, too little
+// address space for a table. Each works as root, where permissions would
+// stop nothing. The dialogue must go on as usual, every failed file gets
+// exactly one line on standard error, the run ends with status 1, and no
+// file of an earlier run is lost.
+
+#include "run_program.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::StdoutKind;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// The typical run: grid 0, 0.5, 1; the sum; new step 0.3 (new points 0,
+// 0.3, 0.6, 0.9). Every value below is worked out by hand:
+// 0.5^3 = 0.125, sin 0.5 = 0.4794255, sin 1 = 0.8414710; the sums 0.6044255
+// and 1.8414710; at 0.3 the first segment gives 0.6 * 0.6044255; at 0.6 and
+// 0.9 the second gives 0.6044255 + 0.2 and 0.8 times 1.2370455; the line
+// through those four points is 1.75712 x - 0.0885668.
+const std::string typical_input = "0 1 0.5 1 0.3";
+
+const std::string prompt_begin = " enter the beginning of the  function ";
+const std::string prompt_end = "\n enter the end of the  function ";
+const std::string prompt_step = "\n enter the step of the 1st function ";
+const std::string prompts = prompt_begin + prompt_end + prompt_step;
+const std::string tables = "y=x^3 \ny(0) = 0\ny(1) = 0.125\ny(2) = 1\n\n "
+                           "y=sin(x) \ny(0) = 0\ny(1) = 0.479426\ny(2) = 0.841471\n\n \n";
+const std::string menu = " \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n";
+const std::string sum = "y(0) = 0\ny(1) = 0.604426\ny(2) = 1.84147\nenter new step";
+const std::string resampled = "interpolation: y(0) = 0\n\ny(1) = 0.362655\n\ny(2) = 0.851835\n\n"
+                              "y(3) = 1.59406\n\nend of interpol";
+const std::string fitted = " approximation: approximation 1.75712*x-0.0885668\n"
+                           "y(0) = -0.0885668\ny(1) = 0.43857\ny(2) = 0.965706\ny(3) = 1.49284\n"
+                           "end of appox";
+const std::string typical_out = prompts + tables + menu + sum + resampled + fitted;
+
+const std::map<std::string, std::string> typical_files = {
+    {"f1.txt", "0 0 \n1 0.125 \n2 1 \n"},
+    {"f2.txt", "0 0 \n1 0.479426 \n2 0.841471 \n"},
+    {"f3.txt", "0 0 \n1 0.604426 \n2 1.84147 \n"},
+    {"Interpol.txt", "0 0 \n1 0.362655 \n2 0.851835 \n3 1.59406 \n"},
+    {"approximation.txt", "0 -0.0885668 \n1 0.43857 \n2 0.965706 \n3 1.49284 \n"},
+};
+
+const std::vector<std::string> all_names = {"f1.txt", "f2.txt", "f3.txt", "Interpol.txt",
+                                            "approximation.txt"};
+
+// What an earlier run left in a file: lines the program never writes, so a
+// file rewritten in any way is told apart.
+std::string earlier(const std::string &name) {
+    return "0 earlier-" + name + " \n";
+}
+
+// What a fault plants in the working directory before the run.
+enum class Put {
+    directory,    // a directory under the file's name
+    dev_full,     // a symlink to /dev/full: every write fails with ENOSPC
+    missing_dir,  // a symlink into a directory that does not exist: ENOENT
+    earlier_file, // a regular file as an earlier run left it
+};
+
+struct Planted {
+    std::string name;
+    Put what;
+};
+
+void plant(const TempDir &dir, const std::vector<Planted> &planted) {
+    for (const auto &p : planted) {
+        const fs::path at = dir.path() / p.name;
+        switch (p.what) {
+        case Put::directory:
+            fs::create_directory(at);
+            break;
+        case Put::dev_full:
+            fs::create_symlink("/dev/full", at);
+            break;
+        case Put::missing_dir:
+            fs::create_symlink("no-such-directory/" + p.name, at);
+            break;
+        case Put::earlier_file:
+            dir.write(p.name, earlier(p.name));
+            break;
+        }
+    }
+}
+
+std::vector<Planted> earlier_files() {
+    std::vector<Planted> all;
+    for (const auto &name : all_names)
+        all.push_back({name, Put::earlier_file});
+    return all;
+}
+
+std::map<std::string, std::string> earlier_contents() {
+    std::map<std::string, std::string> all;
+    for (const auto &name : all_names)
+        all[name] = earlier(name);
+    return all;
+}
+
+// The typical run's files, without those a fault keeps from being regular
+// files.
+std::map<std::string, std::string> typical_without(const std::vector<std::string> &gone) {
+    auto files = typical_files;
+    for (const auto &name : gone)
+        files.erase(name);
+    return files;
+}
+
+// Files left from an earlier run, with the names in `fresh` as the typical
+// run writes them.
+std::map<std::string, std::string> earlier_with_fresh(const std::vector<std::string> &fresh) {
+    auto files = earlier_contents();
+    for (const auto &name : fresh)
+        files[name] = typical_files.at(name);
+    return files;
+}
+
+std::string cannot_write(const std::string &name, int error) {
+    return "tabfunc: cannot write " + name + ": " + std::strerror(error);
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Standard error, line by line. An expected line ending in "..." only
+// fixes how the line begins (refusals are worded by the dialogue; here it
+// matters which answer was refused and that it was one line).
+void expect_err_lines(const std::string &err, const std::vector<std::string> &expected) {
+    EXPECT_TRUE(err.empty() || err.back() == '\n') << err;
+    const auto got = lines_of(err);
+    ASSERT_EQ(got.size(), expected.size()) << err;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const std::string &want = expected[i];
+        if (want.size() >= 3 && want.compare(want.size() - 3, 3, "...") == 0) {
+            EXPECT_EQ(got[i].substr(0, want.size() - 3), want.substr(0, want.size() - 3))
+                << "line " << i;
+        } else {
+            EXPECT_EQ(got[i], want) << "line " << i;
+        }
+    }
+}
+
+void expect_ended_by_itself(const RunResult &r) {
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
+}
+
+struct FaultCase {
+    const char *name;
+    std::vector<Planted> planted;
+    std::string input;
+    StdoutKind stdout_kind;
+    std::optional<unsigned long long> address_space;
+    std::vector<std::string> err;
+    int status;
+    std::map<std::string, std::string> files; // every regular file afterwards
+    std::string out;                          // when standard output is captured
+};
+
+constexpr unsigned long long small_address_space = 512ull << 20;
+
+std::vector<FaultCase> fault_cases() {
+    const auto captured = StdoutKind::captured;
+    return {
+        // One file that cannot be written; the others and the dialogue as usual.
+        {"F1IsADirectory",
+         {{"f1.txt", Put::directory}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("f1.txt", EISDIR)},
+         1,
+         typical_without({"f1.txt"}),
+         typical_out},
+        {"F2OnAFullDisk",
+         {{"f2.txt", Put::dev_full}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("f2.txt", ENOSPC)},
+         1,
+         typical_without({"f2.txt"}),
+         typical_out},
+        {"F3IsADirectory",
+         {{"f3.txt", Put::directory}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("f3.txt", EISDIR)},
+         1,
+         typical_without({"f3.txt"}),
+         typical_out},
+        {"F1LinksIntoAMissingDirectory",
+         {{"f1.txt", Put::missing_dir}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("f1.txt", ENOENT)},
+         1,
+         typical_without({"f1.txt"}),
+         typical_out},
+        // Four points, one message.
+        {"InterpolIsADirectory",
+         {{"Interpol.txt", Put::directory}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("Interpol.txt", EISDIR)},
+         1,
+         typical_without({"Interpol.txt"}),
+         typical_out},
+        {"InterpolOnAFullDisk",
+         {{"Interpol.txt", Put::dev_full}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("Interpol.txt", ENOSPC)},
+         1,
+         typical_without({"Interpol.txt"}),
+         typical_out},
+        // The whole table fits the buffer: the failure shows only when the
+        // file is closed.
+        {"ApproximationOnAFullDiskFoundAtClose",
+         {{"approximation.txt", Put::dev_full}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("approximation.txt", ENOSPC)},
+         1,
+         typical_without({"approximation.txt"}),
+         typical_out},
+        {"EveryFileFails",
+         {{"f1.txt", Put::directory},
+          {"f2.txt", Put::dev_full},
+          {"f3.txt", Put::missing_dir},
+          {"Interpol.txt", Put::directory},
+          {"approximation.txt", Put::directory}},
+         typical_input,
+         captured,
+         {},
+         {cannot_write("f1.txt", EISDIR), cannot_write("f2.txt", ENOSPC),
+          cannot_write("f3.txt", ENOENT), cannot_write("Interpol.txt", EISDIR),
+          cannot_write("approximation.txt", EISDIR)},
+         1,
+         {},
+         typical_out},
+
+        // Standard output that cannot be written: said once, files as usual.
+        {"StdoutOnAFullDisk",
+         {},
+         typical_input,
+         StdoutKind::dev_full,
+         {},
+         {cannot_write("standard output", ENOSPC)},
+         1,
+         typical_files,
+         ""},
+        // Descriptor 1 free: no table file may take its number; the files
+        // hold exactly their tables and nothing of the dialogue.
+        {"StdoutClosed",
+         {},
+         typical_input,
+         StdoutKind::closed,
+         {},
+         {cannot_write("standard output", EBADF)},
+         1,
+         typical_files,
+         ""},
+        {"StdoutClosedAndF2IsADirectory",
+         {{"f2.txt", Put::directory}},
+         typical_input,
+         StdoutKind::closed,
+         {},
+         {cannot_write("standard output", EBADF), cannot_write("f2.txt", EISDIR)},
+         1,
+         typical_without({"f2.txt"}),
+         ""},
+        {"StdoutFullAndTheStepRefused",
+         earlier_files(),
+         "0 1 0",
+         StdoutKind::dev_full,
+         {},
+         {cannot_write("standard output", ENOSPC), "tabfunc: the step of the function is 0..."},
+         1,
+         earlier_contents(),
+         ""},
+        {"StdoutFullAppendsToInterpol",
+         {{"Interpol.txt", Put::earlier_file}},
+         typical_input,
+         StdoutKind::dev_full,
+         {},
+         {cannot_write("standard output", ENOSPC)},
+         1,
+         [] {
+             auto f = typical_files;
+             f["Interpol.txt"] = earlier("Interpol.txt") + f["Interpol.txt"];
+             return f;
+         }(),
+         ""},
+
+        // Refused answers: nothing an earlier run left is touched beyond
+        // what the dialogue had already written.
+        {"NoAnswersAtAll",
+         earlier_files(),
+         "",
+         captured,
+         {},
+         {"tabfunc: the beginning of the function is missing..."},
+         1,
+         earlier_contents(),
+         prompt_begin},
+        {"EndBeyondTheDoubleRange",
+         earlier_files(),
+         "0 1e999 0.5",
+         captured,
+         {},
+         {"tabfunc: the end of the function is beyond the range of double..."},
+         1,
+         earlier_contents(),
+         prompt_begin + prompt_end},
+        {"StepWithoutDigits",
+         earlier_files(),
+         "0 1 x",
+         captured,
+         {},
+         {"tabfunc: the step of the function is not a number..."},
+         1,
+         earlier_contents(),
+         prompts},
+        {"NegativeStep",
+         earlier_files(),
+         "0 1 -0.5 1 0.3",
+         captured,
+         {},
+         {"tabfunc: the step of the function is -0.5..."},
+         1,
+         earlier_contents(),
+         prompts},
+        {"GridBeyondTheIntRange",
+         earlier_files(),
+         "0 1 1e-12 1 0.3",
+         captured,
+         {},
+         {"tabfunc: the grid from 0 to 1 by 1e-012 has..."},
+         1,
+         earlier_contents(),
+         prompts},
+        {"InputEndsBeforeTheMenu",
+         earlier_files(),
+         "0 1 0.5",
+         captured,
+         {},
+         {"tabfunc: the menu choice is missing..."},
+         1,
+         earlier_with_fresh({"f1.txt", "f2.txt"}),
+         prompts + tables + menu},
+        {"ChoiceOutsideTheMenu",
+         earlier_files(),
+         "0 1 0.5 7 0.3",
+         captured,
+         {},
+         {},
+         0,
+         earlier_with_fresh({"f1.txt", "f2.txt"}),
+         prompts + tables + menu + "NOOOOO"},
+        {"NewStepMissing",
+         earlier_files(),
+         "0 1 0.5 1",
+         captured,
+         {},
+         {"tabfunc: the new step is missing..."},
+         1,
+         earlier_with_fresh({"f1.txt", "f2.txt", "f3.txt"}),
+         prompts + tables + menu + sum},
+        {"NewStepNegative",
+         earlier_files(),
+         "0 1 0.5 1 -1",
+         captured,
+         {},
+         {"tabfunc: the new step is -1..."},
+         1,
+         earlier_with_fresh({"f1.txt", "f2.txt", "f3.txt"}),
+         prompts + tables + menu + sum},
+        {"TypicalRunAppendsToInterpol",
+         {{"Interpol.txt", Put::earlier_file}},
+         typical_input,
+         captured,
+         {},
+         {},
+         0,
+         [] {
+             auto f = typical_files;
+             f["Interpol.txt"] = earlier("Interpol.txt") + f["Interpol.txt"];
+             return f;
+         }(),
+         typical_out},
+
+        // Too little memory for a table of 1000000000 points (8 GB); the
+        // count is 1/1e-9 + 1 rounded to double just below 1000000001.
+        {"NoMemoryForTheGrid",
+         earlier_files(),
+         "0 1 1e-9 1 0.3",
+         captured,
+         small_address_space,
+         {"tabfunc: not enough memory for a table of 1000000000 points..."},
+         1,
+         earlier_contents(),
+         prompts},
+        {"NoMemoryForTheNewGrid",
+         earlier_files(),
+         "0 1 0.5 1 1e-9",
+         captured,
+         small_address_space,
+         {"tabfunc: not enough memory for a table of 1000000000 points..."},
+         1,
+         earlier_with_fresh({"f1.txt", "f2.txt", "f3.txt"}),
+         prompts + tables + menu + sum + "interpolation: "},
+    };
+}
+
+void PrintTo(const FaultCase &c, std::ostream *os) {
+    *os << c.name << " with input \"" << c.input << "\"";
+}
+
+class Fault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
+    const FaultCase &c = GetParam();
+    if (c.address_space && address_sanitizer) {
+        GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
+    }
+    TempDir dir;
+    plant(dir, c.planted);
+    RunOptions options;
+    options.stdout_kind = c.stdout_kind;
+    options.address_space_bytes = c.address_space;
+    const RunResult r = run_program(dir, c.input, options);
+
+    expect_ended_by_itself(r);
+    EXPECT_EQ(r.status, c.status);
+    expect_err_lines(r.err, c.err);
+    EXPECT_EQ(r.files, c.files);
+    if (c.stdout_kind == StdoutKind::captured) {
+        EXPECT_EQ(r.out, c.out);
+    }
+    // What was planted in place of a file is still there as it was.
+    for (const auto &p : c.planted) {
+        if (p.what == Put::directory) {
+            EXPECT_TRUE(fs::is_directory(dir.path() / p.name)) << p.name;
+        } else if (p.what != Put::earlier_file) {
+            EXPECT_TRUE(fs::is_symlink(dir.path() / p.name)) << p.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(fault_cases()),
+                         [](const testing::TestParamInfo<FaultCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Grids large enough that a table passes through the output buffer many
+// times (tens of thousands of lines): the first failed write is reported,
+// the rest of that file is dropped without more messages, and standard
+// output and the other files are exactly those of the same run without the
+// fault.
+struct LargeCase {
+    const char *name;
+    std::vector<Planted> planted;
+    std::string input;
+    StdoutKind stdout_kind;
+    std::vector<std::string> err;
+    std::vector<std::string> failed; // files that are not regular files afterwards
+};
+
+void PrintTo(const LargeCase &c, std::ostream *os) {
+    *os << c.name << " with input \"" << c.input << "\"";
+}
+
+class LargeFault : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeFault, OneMessageAndEverythingElseAsWithoutTheFault) {
+    const LargeCase &c = GetParam();
+    const RunResult clean = testing_support::run_program(c.input);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_EQ(clean.files.size(), 5u);
+
+    TempDir dir;
+    plant(dir, c.planted);
+    RunOptions options;
+    options.stdout_kind = c.stdout_kind;
+    const RunResult r = run_program(dir, c.input, options);
+
+    expect_ended_by_itself(r);
+    EXPECT_EQ(r.status, 1);
+    expect_err_lines(r.err, c.err);
+    auto expected_files = clean.files;
+    for (const auto &name : c.failed)
+        expected_files.erase(name);
+    EXPECT_EQ(r.files, expected_files);
+    if (c.stdout_kind == StdoutKind::captured) {
+        EXPECT_EQ(r.out, clean.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LargeFault,
+                         testing::Values(
+                             // 10001 grid points, about 190 kB in f1.txt.
+                             LargeCase{"F1OnAFullDisk",
+                                       {{"f1.txt", Put::dev_full}},
+                                       "0 10000 1 2 1",
+                                       StdoutKind::captured,
+                                       {cannot_write("f1.txt", ENOSPC)},
+                                       {"f1.txt"}},
+                             // 10001 new points appended one after the other.
+                             LargeCase{"InterpolOnAFullDisk",
+                                       {{"Interpol.txt", Put::dev_full}},
+                                       "0 1 0.5 4 0.0001",
+                                       StdoutKind::captured,
+                                       {cannot_write("Interpol.txt", ENOSPC)},
+                                       {"Interpol.txt"}},
+                             LargeCase{"StdoutOnAFullDisk",
+                                       {},
+                                       "0 10000 1 3 1",
+                                       StdoutKind::dev_full,
+                                       {cannot_write("standard output", ENOSPC)},
+                                       {}},
+                             LargeCase{"StdoutClosed",
+                                       {},
+                                       "-5000 5000 1 1 0.5",
+                                       StdoutKind::closed,
+                                       {cannot_write("standard output", EBADF)},
+                                       {}}),
+                         [](const testing::TestParamInfo<LargeCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Under a file size limit the kernel sends SIGXFSZ, which would end the run
+// at the first file. The program must instead report each file, go on, and
+// leave in each file what fitted below the limit.
+TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
+    const std::string input = "0 1000 1 1 1"; // about 17 kB in each of the five files
+    RunResult clean;
+    {
+        TempDir dir;
+        plant(dir, {{"Interpol.txt", Put::earlier_file}});
+        clean = run_program(dir, input);
+    }
+    ASSERT_EQ(clean.status, 0) << clean.err;
+
+    constexpr rlim_t limit = 4096;
+    TempDir dir;
+    plant(dir, {{"Interpol.txt", Put::earlier_file}});
+    // Set in this process and inherited by the program; standard output is
+    // closed, so only the five files meet the limit. This process writes
+    // nothing that large meanwhile.
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    RunOptions options;
+    options.stdout_kind = StdoutKind::closed;
+    const RunResult r = run_program(dir, input, options);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    expect_ended_by_itself(r);
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> err = {cannot_write("standard output", EBADF)};
+    for (const auto &name : all_names)
+        err.push_back(cannot_write(name, EFBIG));
+    expect_err_lines(r.err, err);
+    ASSERT_EQ(r.files.size(), 5u);
+    for (const auto &[name, bytes] : clean.files) {
+        ASSERT_GT(bytes.size(), limit) << name;
+        EXPECT_EQ(r.files.at(name), bytes.substr(0, limit)) << name;
+    }
+}
+
+// A reader that has gone away before the first write: SIGPIPE must not end
+// the run; the broken pipe is reported and every file is written.
+TEST(StandardOutput, ReaderGoneIsReportedAndTheFilesAreWritten) {
+    TempDir dir;
+    TempDir io;
+    io.write("stdin", typical_input);
+    const std::string in_path = (io.path() / "stdin").string();
+    const std::string err_path = (io.path() / "stderr").string();
+
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ::close(pipe_fds[0]);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int in = ::open(in_path.c_str(), O_RDONLY);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || err < 0 || ::chdir(dir.path().c_str()) != 0)
+            ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(pipe_fds[1], 1);
+        ::dup2(err, 2);
+        ::close(in);
+        ::close(err);
+        ::close(pipe_fds[1]);
+        ::execl(TABFUNC_BINARY, TABFUNC_BINARY, static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "ended by signal " << WTERMSIG(wstatus);
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+    expect_err_lines(io.read("stderr"), {cannot_write("standard output", EPIPE)});
+    EXPECT_EQ(dir.files(), typical_files);
+}
+
+} // namespace
