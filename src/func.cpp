@@ -4,6 +4,7 @@
 #include "numtext.h"
 #include "textout.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -22,9 +23,12 @@ double grid_points(double lo, double hi, double h) {
     return static_cast<double>((static_cast<ext>(hi) - lo) / h + 1);
 }
 
+// Numbers in messages are written in full, as the shortest text that reads
+// back as the same double: six digits could make a count of 2147483648
+// look like one within the limit.
 std::string number_text(double v) {
-    char text[number_text_max];
-    return std::string(text, write_number(text, v));
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
 // The point count of a grid whose `points` is given:

@@ -502,10 +502,10 @@ std::vector<Case> grid_refusals() {
                      "the step of the function is -0.5; expected a positive number such as 0.1"),
         // 1/1e-10 + 1 is 1e10 + 1 points.
         grid_refusal("GridOfTenBillionPoints", "0 1 1e-10 1 0.3", prompts,
-                     "the grid from 0 to 1 by 1e-010 has 1e+010" + too_many),
+                     "the grid from 0 to 1 by 1e-10 has 10000000001" + too_many),
         // The first count past the limit: 2147483647/1 + 1 = 2147483648.
         grid_refusal("GridOneAboveTheLimit", "0 2147483647 1 1 0.3", prompts,
-                     "the grid from 0 to 2.14748e+009 by 1 has 2.14748e+009" + too_many),
+                     "the grid from 0 to 2147483647 by 1 has 2147483648" + too_many),
     };
 }
 
@@ -562,7 +562,7 @@ std::vector<Case> later_refusals() {
                       sum_table_files),
         chain_refusal("NewStepGivingTenBillionPoints", earlier_resampling, "0 1 0.5 1 1e-10",
                       sum_up_to_new_step,
-                      "the new grid from 0 to 1 by 1e-010 has 1e+010 points; expected at most "
+                      "the new grid from 0 to 1 by 1e-10 has 10000000001 points; expected at most "
                       "2147483647 points: a larger step or a shorter interval",
                       sum_table_files),
     };
