@@ -558,7 +558,7 @@ std::vector<Case> later_refusals() {
                       "the new step is -0.5" + positive, sum_table_files),
         // A negative number beyond the range is stored as the lowest double.
         chain_refusal("NewStepBeyondDoubleRangeNegative", {}, "0 1 0.5 1 -1e999",
-                      sum_up_to_new_step, "the new step is -1.79769e+308" + positive,
+                      sum_up_to_new_step, "the new step is -1.7976931348623157e+308" + positive,
                       sum_table_files),
         chain_refusal("NewStepGivingTenBillionPoints", earlier_resampling, "0 1 0.5 1 1e-10",
                       sum_up_to_new_step,
