@@ -1,9 +1,10 @@
 # make run   builds the program and starts the dialogue
 # make test  builds and runs every test, once as built normally and once
 #            under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+# make cppcheck  static analysis of src/; any finding fails it
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test test-release test-sanitize clean
+.PHONY: all run test test-release test-sanitize cppcheck clean
 
 all: build/tabfunc
 
@@ -26,9 +27,20 @@ test-release: build/tabfunc
 
 test-sanitize: build-sanitize/CMakeCache.txt
 	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	ASAN_OPTIONS=$(SANITIZER_OPTIONS):detect_leaks=1 \
+	UBSAN_OPTIONS=$(SANITIZER_OPTIONS):print_stacktrace=1 \
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# A sanitizer report ends the program at once with status 86: never 0 or
+# the 1 of a refused answer, never a signal, so no test can take it for a
+# normal end.
+SANITIZER_OPTIONS = halt_on_error=1:abort_on_error=0:exitcode=86
+
+CPPCHECK_FLAGS = --enable=warning,style,performance,portability --inline-suppr \
+	--error-exitcode=1 --std=c++20 --quiet -I src
+
+cppcheck:
+	cppcheck $(CPPCHECK_FLAGS) src
 
 clean:
 	rm -rf build build-sanitize
