@@ -22,15 +22,20 @@ char *widen_exponent(char *begin, char *end) {
 
 // The fast path works in exact integer arithmetic, so it never rounds
 // differently from to_chars and needs no tolerance around ties:
-// - a double is m * 2^e with an integer m < 2^53;
-// - its decimal exponent X is estimated from its binary one, so that the
-//   six digits are a * 10^(5 - X) rounded to an integer;
-// - for X <= 5 that is m * 5^k * 2^(e + k) with k = 5 - X: one 64 x 64 bit
-//   product, exact in 128 bits, cut at a binary point;
-// - for X >= 6 it is m / (5^j * 2^(j - e)) with j = X - 5: a 64-bit
-//   division with its remainder, as long as e <= j (values below 2^67).
-// Everything outside those ranges goes to to_chars, which is rare in this
-// program's tables and only slower, never different.
+// - a double a is m * 2^(e2 - 52) with an integer m in [2^52, 2^53);
+// - its decimal exponent X comes from a per-e2 table: the binary exponent
+//   fixes X up to one, and a threshold on m decides between the two;
+// - for X <= 5 the six digits are a * 10^k rounded, k = 5 - X: m times
+//   5^k (normalised to 64 bits) is one exact 64 x 64 -> 128 bit product,
+//   cut at a binary point that always lies in its upper half;
+// - for X >= 6 they are m / (5^j * 2^(j + 52 - e2)) rounded, j = X - 5:
+//   one 64-bit division with its remainder;
+// - rounding is half to even on the exact remainder, as to_chars rounds.
+// Zeros, subnormals, infinities, NaNs and magnitudes outside about 1e-22 to
+// 1.5e20 go to to_chars, which is rare in this program's tables and only
+// slower, never different.
+
+static_assert(std::endian::native == std::endian::little, "digit words are stored little-endian");
 
 // GCC and Clang's 128-bit integer; __extension__ keeps -Wpedantic quiet.
 __extension__ typedef unsigned __int128 u128;
@@ -42,43 +47,148 @@ constexpr std::uint64_t pow5(int k) {
     return p;
 }
 
-// 5^27 is the largest power of five below 2^63; the multiply path needs
-// m * 5^k < 2^116 and the divide path 5^j << s in 64 bits.
+// The largest power of five in 64 bits: 10^-27 to 10^27 are the scales the
+// two paths can apply exactly.
 constexpr int max_pow5 = 27;
 static_assert(pow5(max_pow5) < (std::uint64_t{1} << 63));
 
-constexpr std::uint64_t pow5_table[max_pow5 + 1] = {
-    pow5(0),  pow5(1),  pow5(2),  pow5(3),  pow5(4),  pow5(5),  pow5(6),
-    pow5(7),  pow5(8),  pow5(9),  pow5(10), pow5(11), pow5(12), pow5(13),
-    pow5(14), pow5(15), pow5(16), pow5(17), pow5(18), pow5(19), pow5(20),
-    pow5(21), pow5(22), pow5(23), pow5(24), pow5(25), pow5(26), pow5(27)};
+// The binary exponents the fast paths accept: values in [2^-73, 2^67).
+constexpr int min_fast_e2 = -73;
+constexpr int max_fast_e2 = 66;
+constexpr int fast_e2_count = max_fast_e2 - min_fast_e2 + 1;
 
-// floor(e2 * log10(2)) without floating point. The estimate never exceeds
-// the decimal exponent of a value in [2^e2, 2^(e2+1)) and is at most one
-// below it, which the callers correct.
-constexpr int decimal_exponent_estimate(int e2) {
+// floor(e2 * log10(2)) without floating point.
+constexpr int floor_log10_pow2(int e2) {
     return (e2 * 78913) >> 18;
 }
 
-constexpr bool estimate_is_floor(int lo, int hi) {
+constexpr bool floor_log10_pow2_is_exact() {
     constexpr long double log10_2 = 0.301029995663981195213738894724493026768L;
-    for (int e2 = lo; e2 <= hi; ++e2) {
+    for (int e2 = min_fast_e2; e2 <= max_fast_e2; ++e2) {
         long double exact = e2 * log10_2;
         int f = static_cast<int>(exact);
         if (exact < f)
             --f;
-        if (decimal_exponent_estimate(e2) != f)
+        if (floor_log10_pow2(e2) != f)
             return false;
     }
     return true;
 }
-static_assert(estimate_is_floor(-1100, 1100));
+static_assert(floor_log10_pow2_is_exact());
 
-// The binary exponents the fast paths accept: values in [2^-73, 2^67),
-// about 1.06e-22 to 1.47e20.
-constexpr int min_fast_e2 = -73;
-constexpr int max_fast_e2 = 66;
-static_assert(decimal_exponent_estimate(min_fast_e2) >= 5 - max_pow5);
+constexpr std::uint64_t two52 = std::uint64_t{1} << 52;
+constexpr std::uint64_t two53 = std::uint64_t{1} << 53;
+
+// Every value in [2^e2, 2^(e2+1)) has decimal exponent x0 or x0 + 1; it is
+// x0 + 1 exactly when m >= threshold, the smallest m with
+// m * 2^(e2-52) >= 10^(x0+1) (2^53 when that power lies beyond the range).
+struct Decade {
+    std::uint64_t threshold;
+    int x0;
+};
+
+constexpr Decade decade_of(int e2) {
+    const int x0 = floor_log10_pow2(e2);
+    const int t = x0 + 1;
+    u128 threshold;
+    if (t >= 0) {
+        // 10^t * 2^(52-e2) = 5^t * 2^(t+52-e2), an integer here.
+        const int shift = t + 52 - e2;
+        if (shift < 0 || std::bit_width(pow5(t)) + shift > 120)
+            return {0, 0}; // rejected by the checks below
+        threshold = static_cast<u128>(pow5(t)) << shift;
+    } else {
+        // 2^(52-e2+t) / 5^-t, never a whole number: the next integer up.
+        const int shift = 52 - e2 + t;
+        if (shift < 0 || shift > 127)
+            return {0, 0};
+        threshold = (u128{1} << shift) / pow5(-t) + 1;
+    }
+    if (threshold > two53)
+        threshold = two53;
+    return {static_cast<std::uint64_t>(threshold), x0};
+}
+
+struct DecadeTable {
+    Decade at[fast_e2_count];
+};
+
+constexpr DecadeTable make_decades() {
+    DecadeTable table{};
+    for (int e2 = min_fast_e2; e2 <= max_fast_e2; ++e2)
+        table.at[e2 - min_fast_e2] = decade_of(e2);
+    return table;
+}
+constexpr DecadeTable decades = make_decades();
+
+// 5^k shifted up until its top bit is bit 63, so that the product with m
+// has its top bit at 115 or 116 whatever k, and six digits' worth of it
+// always sits in the upper word; the plain power serves the divide path.
+struct Power {
+    std::uint64_t mantissa;
+    int shift;
+    std::uint64_t plain;
+};
+
+struct PowerTable {
+    Power at[max_pow5 + 1];
+};
+
+constexpr PowerTable make_powers() {
+    PowerTable table{};
+    for (int k = 0; k <= max_pow5; ++k) {
+        int shift = 64 - std::bit_width(pow5(k));
+        table.at[k] = {pow5(k) << shift, shift, pow5(k)};
+    }
+    return table;
+}
+constexpr PowerTable powers = make_powers();
+
+// a * 10^k = m * 5^k * 2^(e2-52+k) = product * 2^-(52-e2-k+shift): the
+// product's upper word shifted right by this much is floor(2 * a * 10^k),
+// for a with binary exponent e2 and decimal exponent x.
+constexpr int upper_shift(int e2, int x) {
+    const int k = 5 - x;
+    return 52 - e2 - k + powers.at[k].shift - 65;
+}
+
+// a / 10^j = m / (5^j * 2^(j+52-e2)) with j = x - 5: the power of two.
+constexpr int divisor_shift(int e2, int x) {
+    return x - 5 + 52 - e2;
+}
+
+// Checks, for every accepted exponent and both possible decimal exponents,
+// what the code below relies on:
+// - the threshold lies in [2^52, 2^53], so the comparison with m decides;
+// - the multiply path's power exists, and the binary point one place above
+//   floor(2 * a * 10^k) lies in the product's upper word (shift in
+//   [0, 63]), so the lower word only adds to the part below the half;
+// - the divide path's power exists and its divisor, doubled, fits 64 bits.
+constexpr bool decades_are_sound() {
+    for (int e2 = min_fast_e2; e2 <= max_fast_e2; ++e2) {
+        const Decade d = decades.at[e2 - min_fast_e2];
+        if (d.threshold < two52 || d.threshold > two53)
+            return false;
+        for (int x = d.x0; x <= d.x0 + 1; ++x) {
+            if (x == d.x0 + 1 && d.threshold == two53)
+                continue; // no such value in this binade
+            if (x <= 5) {
+                if (5 - x > max_pow5)
+                    return false;
+                const int s = upper_shift(e2, x);
+                if (s < 0 || s > 63)
+                    return false;
+            } else {
+                const int j = x - 5;
+                const int s = divisor_shift(e2, x);
+                if (j > max_pow5 || s < 0 || std::bit_width(pow5(j)) + s > 63)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(decades_are_sound());
 
 constexpr char digit_pairs[] = "00010203040506070809"
                                "10111213141516171819"
@@ -91,107 +201,67 @@ constexpr char digit_pairs[] = "00010203040506070809"
                                "80818283848586878889"
                                "90919293949596979899";
 
+inline std::uint64_t pair_word(unsigned v) {
+    std::uint16_t w;
+    std::memcpy(&w, digit_pairs + 2 * v, 2);
+    return w;
+}
+
 inline void put_pair(char *p, unsigned v) {
     std::memcpy(p, digit_pairs + 2 * v, 2);
 }
 
-// The six digits of n in [100000, 999999].
-inline void put_six(char *p, unsigned n) {
-    put_pair(p, n / 10000);
-    put_pair(p + 2, n / 100 % 100);
-    put_pair(p + 4, n % 100);
+inline void store8(char *p, std::uint64_t w) {
+    std::memcpy(p, &w, 8);
 }
 
-// The significant digits a * 10^(5 - x) rounded half to even, for a = m *
-// 2^e; `x` is corrected upward when the estimate was one too low. False when
-// the value is outside the exact paths.
-inline bool six_digits(std::uint64_t m, int e, int &x, unsigned &digits) {
-    std::uint64_t q;
-    bool up;
-    if (x <= 5) {
-        int k = 5 - x;
-        u128 p = static_cast<u128>(m) * pow5_table[k];
-        int shift = -(e + k); // in [33, 99] over the accepted exponents
-        q = static_cast<std::uint64_t>(p >> shift);
-        if (q >= 1000000) {
-            // One decade higher: k - 1 may be -1, which the divide path takes.
-            ++x;
-            return six_digits(m, e, x, digits);
-        }
-        u128 rest = p & ((u128{1} << shift) - 1);
-        u128 half = u128{1} << (shift - 1);
-        up = rest > half || (rest == half && (q & 1) != 0);
-    } else {
-        int j = x - 5;
-        int s = j - e;
-        if (j > max_pow5 || s < 0)
-            return false;
-        // d = m / q with q >= 100000, so d < 2^53 / 100000 < 2^37.
-        std::uint64_t d = pow5_table[j] << s;
-        q = m / d;
-        if (q >= 1000000) {
-            ++x;
-            return six_digits(m, e, x, digits);
-        }
-        std::uint64_t r = m % d;
-        up = 2 * r > d || (2 * r == d && (q & 1) != 0);
-    }
-    if (q < 100000) // the estimate is never too high; kept as a guard
-        return false;
-    q += up;
-    if (q == 1000000) { // 999999.5 and above carry into the next decade
-        q = 100000;
-        ++x;
-    }
-    digits = static_cast<unsigned>(q);
-    return true;
+// The six digits of n in [100000, 999999] as bytes 0 to 5 of a word, the
+// first digit lowest; bytes 6 and 7 are zero.
+inline std::uint64_t six_digit_word(unsigned n) {
+    std::uint64_t f = std::uint64_t{n} * 429497;
+    std::uint64_t w = pair_word(static_cast<unsigned>(f >> 32));
+    f = (f & 0xffffffff) * 100;
+    w |= pair_word(static_cast<unsigned>(f >> 32)) << 16;
+    f = (f & 0xffffffff) * 100;
+    return w | pair_word(static_cast<unsigned>(f >> 32)) << 32;
 }
 
-// Drops trailing zeros after the point, then the point when it is last.
-inline char *strip_zeros(char *end) {
-    while (end[-1] == '0')
-        --end;
-    if (end[-1] == '.')
-        --end;
-    return end;
-}
-
-// %g's layout of six digits d0..d5 with decimal exponent x.
+// %g's layout of six digits with decimal exponent x, trailing zeros and a
+// bare point dropped. Stores whole words: it writes up to 16 bytes at out
+// whatever the text's length.
 char *lay_out(char *out, unsigned digits, int x) {
-    char d[6];
-    put_six(d, digits);
+    const std::uint64_t w = six_digit_word(digits);
+    // Digits kept: up to the last byte that is not '0' (the first never is).
+    const int kept = static_cast<int>(std::bit_width((w ^ 0x303030303030) | 1) + 7) / 8;
     if (x >= 0 && x <= 5) {
-        std::memcpy(out, d, static_cast<std::size_t>(x) + 1);
-        if (x == 5)
-            return out + 6;
+        // d0..dx, the point, the rest.
+        store8(out, w);
+        store8(out + x + 2, w >> (8 * (x + 1)));
         out[x + 1] = '.';
-        std::memcpy(out + x + 2, d + x + 1, static_cast<std::size_t>(4 - x) + 1);
-        return strip_zeros(out + 7);
+        return out + (kept > x + 1 ? kept + 1 : x + 1);
     }
     if (x < 0 && x >= -4) {
-        // "0." then -x-1 zeros; writing four zeros is cheaper than counting.
-        std::memcpy(out, "0.0000", 6);
-        char *p = out + 1 - x;
-        std::memcpy(p, d, 6);
-        return strip_zeros(p + 6);
+        // "0.", -x-1 zeros, the digits.
+        store8(out, 0x303030303030'2e30); // "0.000000"
+        store8(out + 1 - x, w);
+        return out + 1 - x + kept;
     }
-    out[0] = d[0];
+    out[0] = static_cast<char>(w);
     out[1] = '.';
-    std::memcpy(out + 2, d + 1, 5);
-    char *p = strip_zeros(out + 7);
+    store8(out + 2, w >> 8);
+    char *p = out + (kept > 1 ? kept + 1 : 1);
+    const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x); // at most 324
     p[0] = 'e';
     p[1] = x < 0 ? '-' : '+';
-    unsigned ax = static_cast<unsigned>(x < 0 ? -x : x); // at most 324
     p[2] = static_cast<char>('0' + ax / 100);
     put_pair(p + 3, ax % 100);
     return p + 5;
 }
 
-// Decimal digits of v, which is below 2^32.
+// Decimal digits of v.
 inline char *write_u32(char *out, std::uint32_t v) {
-    int n = 1;
-    for (std::uint32_t t = v; t >= 10; t /= 10)
-        ++n;
+    const int n = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+                  (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
     char *p = out + n;
     while (v >= 100) {
         p -= 2;
@@ -219,20 +289,39 @@ char *write_number_reference(char *out, double v) {
 }
 
 char *write_number(char *out, double v) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    int biased = static_cast<int>(bits >> 52 & 0x7ff);
-    int e2 = biased - 1023;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const int e2 = static_cast<int>(bits >> 52 & 0x7ff) - 1023;
     if (e2 < min_fast_e2 || e2 > max_fast_e2) // also zeros, subnormals, inf, nan
         return write_number_reference(out, v);
-    std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    int x = decimal_exponent_estimate(e2);
-    unsigned digits;
-    if (!six_digits(m, e2 - 52, x, digits))
-        return write_number_reference(out, v);
-    char *p = out;
-    if (bits >> 63)
-        *p++ = '-';
-    return lay_out(p, digits, x);
+    const std::uint64_t m = (bits & (two52 - 1)) | two52;
+    const Decade &decade = decades.at[e2 - min_fast_e2];
+    int x = decade.x0 + (m >= decade.threshold);
+
+    std::uint64_t q;
+    bool up;
+    if (x <= 5) {
+        const Power &pw = powers.at[5 - x];
+        const u128 p = static_cast<u128>(m) * pw.mantissa;
+        const std::uint64_t hi = static_cast<std::uint64_t>(p >> 64);
+        const std::uint64_t lo = static_cast<std::uint64_t>(p);
+        const int s = upper_shift(e2, x);
+        const std::uint64_t twice = hi >> s; // floor(2 * a * 10^k)
+        const bool sticky = (hi & ((std::uint64_t{1} << s) - 1)) != 0 || lo != 0;
+        q = twice >> 1;
+        up = (twice & 1) != 0 && (sticky || (q & 1) != 0);
+    } else {
+        const std::uint64_t divisor = powers.at[x - 5].plain << divisor_shift(e2, x);
+        q = m / divisor;
+        const std::uint64_t r = m % divisor;
+        up = 2 * r > divisor || (2 * r == divisor && (q & 1) != 0);
+    }
+    q += up;
+    if (q == 1000000) { // 999999.5 and above carry into the next decade
+        q = 100000;
+        ++x;
+    }
+    out[0] = '-';
+    return lay_out(out + (bits >> 63), static_cast<unsigned>(q), x);
 }
 
 char *write_index(char *out, std::int64_t i) {

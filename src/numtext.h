@@ -7,6 +7,8 @@
 namespace tabfunc {
 
 // Longest text `write_number` or `write_index` produces, with room to spare.
+// Both need this many bytes at `out` whatever the text's length: the fast
+// paths store whole words and may write a few bytes past the text's end.
 inline constexpr int number_text_max = 32;
 
 // Writes `v` as printf's %g at precision 6 writes it, except that the
