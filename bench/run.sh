@@ -41,7 +41,7 @@ fi
 
 # --- build -------------------------------------------------------------------
 build_log=$(mktemp)
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release &&
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTABFUNC_SANITIZE=OFF &&
     cmake --build "$build" -j "${JOBS:-2}" --target tabfunc; } >"$build_log" 2>&1; then
     cat "$build_log" >&2
     rm -f -- "$build_log"
