@@ -32,8 +32,8 @@ constexpr bool sanitized = false;
 #endif
 
 // Sampled classes are this much smaller under the sanitizers, which are
-// about ten times slower; the enumerated classes stay complete.
-constexpr std::uint64_t scale = sanitized ? 8 : 1;
+// several times slower; the enumerated classes stay complete.
+constexpr std::uint64_t scale = sanitized ? 2 : 1;
 
 class Checker {
   public:
