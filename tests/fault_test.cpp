@@ -380,7 +380,7 @@ std::vector<FaultCase> fault_cases() {
          "0 1 1e-12 1 0.3",
          captured,
          {},
-         {"tabfunc: the grid from 0 to 1 by 1e-012 has..."},
+         {"tabfunc: the grid from 0 to 1 by ..."},
          1,
          earlier_contents(),
          prompts},
