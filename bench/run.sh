@@ -9,7 +9,7 @@
 # the peak resident memory per construction point, then the same run on grids
 # ten times smaller and ten times larger to show how the time grows.
 #
-# Usage: bench/run.sh            (from any directory; about a minute)
+# Usage: bench/run.sh            (from any directory; under a minute)
 # Environment: JOBS (build jobs, default 2), TMPDIR (where the runs write).
 set -euo pipefail
 
@@ -59,7 +59,6 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 cd "$work"
-
 
 # About 270 bytes of output per construction point (stdout and five files),
 # twice over when cat's copy is made. 10% to spare.
