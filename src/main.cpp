@@ -17,6 +17,11 @@ using tabfunc::console;
 using tabfunc::func;
 using tabfunc::TextOut;
 
+// The point count of the grid in use, for a message when memory runs out
+// outside the table allocations that name it themselves (the copy of a
+// table that an operator takes); -1 before the grid is known.
+int grid_points = -1;
+
 void dialogue() {
     TextOut &out = console();
 
@@ -34,6 +39,7 @@ void dialogue() {
     }
 
     func f1(begin, end, step);
+    grid_points = f1.points_count();
     f1.massiv1();
     f1.output();
     out.write("\n ");
@@ -89,8 +95,11 @@ int main() {
         tabfunc::complain(refusal.what());
     } catch (const std::bad_alloc &) {
         console().flush();
-        tabfunc::complain("not enough memory for the tables of this grid; expected a larger step "
-                          "or a shorter interval");
+        const std::string table = grid_points >= 0
+                                      ? "a table of " + std::to_string(grid_points) + " points"
+                                      : std::string("the tables of this grid");
+        tabfunc::complain("not enough memory for " + table +
+                          "; expected a larger step or a shorter interval");
     }
     console().flush();
     return tabfunc::exit_status();
