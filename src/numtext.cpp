@@ -215,24 +215,42 @@ inline void store8(char *p, std::uint64_t w) {
     std::memcpy(p, &w, 8);
 }
 
+// Trailing zeros of each two-digit pair, 00 counting two.
+struct PairZeros {
+    unsigned char at[100];
+};
+
+constexpr PairZeros make_pair_zeros() {
+    PairZeros table{};
+    for (int v = 0; v < 100; ++v)
+        table.at[v] = static_cast<unsigned char>(v == 0 ? 2 : v % 10 == 0 ? 1 : 0);
+    return table;
+}
+constexpr PairZeros pair_zeros = make_pair_zeros();
+
 // The six digits of n in [100000, 999999] as bytes 0 to 5 of a word, the
-// first digit lowest; bytes 6 and 7 are zero.
-inline std::uint64_t six_digit_word(unsigned n) {
+// first digit lowest (bytes 6 and 7 zero), and in `kept` how many remain
+// once trailing zeros are dropped. 429497 = ceil(2^32 / 10^4): each step
+// leaves the next pair in the upper half, exactly for every six-digit n.
+inline std::uint64_t six_digit_word(unsigned n, int &kept) {
     std::uint64_t f = std::uint64_t{n} * 429497;
-    std::uint64_t w = pair_word(static_cast<unsigned>(f >> 32));
+    unsigned a = static_cast<unsigned>(f >> 32);
     f = (f & 0xffffffff) * 100;
-    w |= pair_word(static_cast<unsigned>(f >> 32)) << 16;
+    unsigned b = static_cast<unsigned>(f >> 32);
     f = (f & 0xffffffff) * 100;
-    return w | pair_word(static_cast<unsigned>(f >> 32)) << 32;
+    unsigned c = static_cast<unsigned>(f >> 32);
+    const int upper = pair_zeros.at[b] + (b == 0 ? pair_zeros.at[a] : 0);
+    const int tz = pair_zeros.at[c] + (c == 0 ? upper : 0);
+    kept = 6 - tz;
+    return pair_word(a) | pair_word(b) << 16 | pair_word(c) << 32;
 }
 
 // %g's layout of six digits with decimal exponent x, trailing zeros and a
 // bare point dropped. Stores whole words: it writes up to 16 bytes at out
 // whatever the text's length.
 char *lay_out(char *out, unsigned digits, int x) {
-    const std::uint64_t w = six_digit_word(digits);
-    // Digits kept: up to the last byte that is not '0' (the first never is).
-    const int kept = static_cast<int>(std::bit_width((w ^ 0x303030303030) | 1) + 7) / 8;
+    int kept;
+    const std::uint64_t w = six_digit_word(digits, kept);
     if (x >= 0 && x <= 5) {
         // d0..dx, the point, the rest.
         store8(out, w);

@@ -171,9 +171,11 @@ TEST(NumberTextRandom, ExactTies) {
         double tie = (static_cast<double>(n) + 0.5) * std::pow(10.0, x - 5);
         c.check_around(tie, 2);
     }
-    // Ties at X = 5 cover every n once.
-    for (std::int64_t n = 100000; n < 1000000; n += static_cast<std::int64_t>(scale))
+    // Every six-digit text at X = 5: each n itself and the tie above it.
+    for (std::int64_t n = 100000; n < 1000000; n += static_cast<std::int64_t>(scale)) {
+        c.check(static_cast<double>(n));
         c.check(static_cast<double>(n) + 0.5);
+    }
 }
 
 // The doubles nearest to d.ddddd5 * 10^p: not ties, but as close to one as
