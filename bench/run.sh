@@ -58,6 +58,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
+# Output cut short (a pager or head closing the pipe) still cleans up.
+trap 'exit 141' PIPE
 cd "$work"
 
 # About 270 bytes of output per construction point (stdout and five files),

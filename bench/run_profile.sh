@@ -37,6 +37,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tabfunc-profile.XXXXXX")
 trap 'cd / && rm -rf -- "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
+# Output cut short (a pager or head closing the pipe) still cleans up.
+trap 'exit 141' PIPE
 mkdir "$work/run"
 cd "$work/run"
 
