@@ -58,7 +58,9 @@ std::string TempDir::read(const std::string &name) const {
 std::map<std::string, std::string> TempDir::files() const {
     std::map<std::string, std::string> all;
     for (const auto &entry : fs::directory_iterator(path_)) {
-        if (entry.is_regular_file())
+        // A planted symlink loop or dangling link is not a file of the run.
+        std::error_code ec;
+        if (entry.is_regular_file(ec) && !ec)
             all[entry.path().filename().string()] = slurp(entry.path());
     }
     return all;
