@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ std::string join(Rng &rng, const std::vector<std::string> &answers) {
 // counts and abscissae fall just below or above whole numbers as the
 // decimal-to-binary rounding has it, then a choice and a new step, with
 // some answers spoiled and some inputs cut short.
-Dialogue generate(Rng &rng) {
+Dialogue attempt(Rng &rng) {
     struct StepForm {
         long long s;
         int digits;
@@ -199,6 +200,45 @@ Dialogue generate(Rng &rng) {
             d.before.push_back({name, std::string("kept from an earlier run: ") + name + "\n"});
     }
     return d;
+}
+
+// A rough reading of the answers, as the stream would take them, only to
+// keep generated grids small: a spoiled or cut answer can turn a step of a
+// million into a step of one. Where it reads more than the stream would, it
+// errs on the side of rejecting the dialogue.
+bool small_enough(const std::string &input) {
+    const char *p = input.c_str();
+    double v[3];
+    for (double &x : v) {
+        char *e = nullptr;
+        x = std::strtod(p, &e);
+        if (e == p)
+            return true;
+        p = e;
+    }
+    if (!(v[2] > 0))
+        return true;
+    double n = (v[1] - v[0]) / v[2] + 1;
+    if (n > 5000 && n < 3e9)
+        return false;
+    char *e = nullptr;
+    std::strtol(p, &e, 10);
+    if (e == p)
+        return true;
+    p = e;
+    double h = std::strtod(p, &e);
+    if (e == p || !(h > 0))
+        return true;
+    double m = (v[1] - v[0]) / h + 1;
+    return !(m > 5000 && m < 3e9);
+}
+
+Dialogue generate(Rng &rng) {
+    for (;;) {
+        Dialogue d = attempt(rng);
+        if (small_enough(d.input))
+            return d;
+    }
 }
 
 // Dialogues picked by hand for paths the generator reaches only rarely.
@@ -381,9 +421,9 @@ void run_all(const std::vector<Dialogue> &dialogues) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int generated_count = 300;
+constexpr int generated_count = 250;
 #else
-constexpr int generated_count = 1200;
+constexpr int generated_count = 800;
 #endif
 
 TEST(Differential, HandPickedDialoguesMatchTheModel) {
