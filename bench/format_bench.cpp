@@ -34,20 +34,30 @@ const std::vector<double> &grid_values() {
     return values;
 }
 
-// Magnitudes from 1e-30 to 1e30, both signs, with a few zeros; and,
-// separately, any bit pattern at all (mostly huge or tiny exponents).
+// Random magnitudes, both signs, in random order: 1e-5 to 1e7 (the typical
+// range), and 1e-30 to 1e30 (a third of it beyond the exact paths, written
+// by to_chars); and, separately, any bit pattern at all (mostly huge or
+// tiny exponents).
+std::vector<double> random_values(int min_exponent, int max_exponent) {
+    std::mt19937_64 gen(1);
+    std::vector<double> v;
+    const auto span = static_cast<std::uint64_t>(max_exponent - min_exponent + 1);
+    for (int i = 0; i < (1 << 16); ++i) {
+        double unit = static_cast<double>(gen() >> 11) * 0x1p-53;
+        int p = static_cast<int>(gen() % span) + min_exponent;
+        double x = unit * std::pow(10.0, p);
+        v.push_back(i % 2 ? -x : x);
+    }
+    return v;
+}
+
+const std::vector<double> &typical_values() {
+    static const std::vector<double> values = random_values(-4, 7);
+    return values;
+}
+
 const std::vector<double> &wide_values() {
-    static const std::vector<double> values = [] {
-        std::mt19937_64 gen(1);
-        std::vector<double> v;
-        for (int i = 0; i < (1 << 16); ++i) {
-            double unit = static_cast<double>(gen() >> 11) * 0x1p-53;
-            int p = static_cast<int>(gen() % 61) - 30;
-            double x = unit * std::pow(10.0, p);
-            v.push_back(i % 2 ? -x : x);
-        }
-        return v;
-    }();
+    static const std::vector<double> values = random_values(-29, 30);
     return values;
 }
 
@@ -65,8 +75,9 @@ const std::vector<double> &bit_pattern_values() {
     return values;
 }
 
-template <class Write>
-void run(benchmark::State &state, const std::vector<double> &values, Write write) {
+// The writer is a template argument, so that each loop calls it directly.
+template <char *(*write)(char *, double)>
+void run(benchmark::State &state, const std::vector<double> &values) {
     char buf[64];
     std::size_t i = 0;
     for (auto _ : state) {
@@ -93,28 +104,37 @@ char *printf_g(char *out, double v) {
 }
 
 void BM_write_number_grid(benchmark::State &s) {
-    run(s, grid_values(), fast);
+    run<fast>(s, grid_values());
 }
 void BM_to_chars_grid(benchmark::State &s) {
-    run(s, grid_values(), reference);
+    run<reference>(s, grid_values());
 }
 void BM_snprintf_grid(benchmark::State &s) {
-    run(s, grid_values(), printf_g);
+    run<printf_g>(s, grid_values());
+}
+void BM_write_number_typical(benchmark::State &s) {
+    run<fast>(s, typical_values());
+}
+void BM_to_chars_typical(benchmark::State &s) {
+    run<reference>(s, typical_values());
+}
+void BM_snprintf_typical(benchmark::State &s) {
+    run<printf_g>(s, typical_values());
 }
 void BM_write_number_wide(benchmark::State &s) {
-    run(s, wide_values(), fast);
+    run<fast>(s, wide_values());
 }
 void BM_to_chars_wide(benchmark::State &s) {
-    run(s, wide_values(), reference);
+    run<reference>(s, wide_values());
 }
 void BM_snprintf_wide(benchmark::State &s) {
-    run(s, wide_values(), printf_g);
+    run<printf_g>(s, wide_values());
 }
 void BM_write_number_bits(benchmark::State &s) {
-    run(s, bit_pattern_values(), fast);
+    run<fast>(s, bit_pattern_values());
 }
 void BM_to_chars_bits(benchmark::State &s) {
-    run(s, bit_pattern_values(), reference);
+    run<reference>(s, bit_pattern_values());
 }
 
 void BM_write_index(benchmark::State &state) {
@@ -137,6 +157,9 @@ void BM_write_index(benchmark::State &state) {
 BENCHMARK(BM_write_number_grid);
 BENCHMARK(BM_to_chars_grid);
 BENCHMARK(BM_snprintf_grid);
+BENCHMARK(BM_write_number_typical);
+BENCHMARK(BM_to_chars_typical);
+BENCHMARK(BM_snprintf_typical);
 BENCHMARK(BM_write_number_wide);
 BENCHMARK(BM_to_chars_wide);
 BENCHMARK(BM_snprintf_wide);
