@@ -47,31 +47,66 @@ int grid_count(double points, const char *grid, double lo, double hi, double h) 
     return static_cast<int>(points);
 }
 
-// One console table line, "y(i) = v", with `ends` line ends.
-inline void list_line(TextOut &out, int i, const char *number, const char *number_end, int ends) {
-    char *p = out.reserve();
-    *p++ = 'y';
-    *p++ = '(';
-    p = write_index(p, i);
-    std::memcpy(p, ") = ", 4);
-    p += 4;
-    std::memcpy(p, number, static_cast<std::size_t>(number_end - number));
-    p += number_end - number;
-    for (int e = 0; e < ends; ++e)
-        *p++ = '\n';
-    out.commit(p);
+// The decimal text of a running index, stepped in place: cheaper than
+// converting every index of a long listing afresh. The digits end at a
+// fixed place with readable room after them, so that copying a fixed 16
+// bytes is always in bounds.
+class IndexText {
+  public:
+    const char *data() const { return text_ + start_; }
+    std::size_t size() const { return static_cast<std::size_t>(digits_end - start_); }
+    void next() {
+        int p = digits_end - 1;
+        while (p >= start_ && text_[p] == '9')
+            text_[p--] = '0';
+        if (p < start_)
+            text_[--start_] = '1';
+        else
+            ++text_[p];
+    }
+
+  private:
+    static constexpr int digits_end = 12; // 10 digits reach 2147483647
+    char text_[digits_end + 16] = "000000000000";
+    int start_ = digits_end - 1;
+};
+
+// Copies `n` bytes, n <= 16, by a fixed 16-byte copy: the destination is a
+// TextOut piece with room to spare and the source has 16 readable bytes.
+inline char *put16(char *p, const char *from, std::size_t n) {
+    std::memcpy(p, from, 16);
+    return p + n;
 }
 
-// One table file line, "i v " and a line end.
-inline void file_line(TextOut &out, int i, const char *number, const char *number_end) {
-    char *p = out.reserve();
-    p = write_index(p, i);
+inline char *put_index(char *p, const IndexText &index) {
+    return put16(p, index.data(), index.size());
+}
+
+// One console table line, "y(i) = v", with `ends` line ends; returns where
+// the number's text starts, so that the caller can reuse it.
+inline char *list_line(char *p, const IndexText &index, double v, int ends, char **number) {
+    std::memcpy(p, "y(", 2);
+    p = put_index(p + 2, index);
+    std::memcpy(p, ") = ", 4);
+    *number = p + 4;
+    p = write_number(p + 4, v);
+    std::memcpy(p, "\n\n", 2);
+    return p + ends;
+}
+
+// One table file line, "i v " and a line end, with the number's text given.
+inline char *file_line(char *p, const IndexText &index, const char *number, std::size_t length) {
+    p = put_index(p, index);
     *p++ = ' ';
-    std::memcpy(p, number, static_cast<std::size_t>(number_end - number));
-    p += number_end - number;
-    *p++ = ' ';
-    *p++ = '\n';
-    out.commit(p);
+    std::memcpy(p, number, number_text_max);
+    p += length;
+    std::memcpy(p, " \n", 2);
+    return p + 2;
+}
+
+// Gives the memory of a table back; assigning {} would keep it.
+void release(std::vector<double> &table) {
+    std::vector<double>().swap(table);
 }
 
 // The point count of the resampling grid from x0 by h up to x1; a step
@@ -134,17 +169,24 @@ void func::massiv2() {
 
 void func::output() {
     TextOut &out = console();
-    char number[number_text_max];
-    for (int i = 0; i < count; ++i)
-        list_line(out, i, number, write_number(number, values[i]), 1);
+    IndexText index;
+    char *number;
+    for (int i = 0; i < count; ++i, index.next())
+        out.commit(
+            list_line(out.reserve(), index, values[static_cast<std::size_t>(i)], 1, &number));
 }
 
 void func::SaveFile(const char *name) {
     TextOut file;
     file.open_truncate(name);
-    char number[number_text_max];
-    for (int i = 0; i < count; ++i)
-        file_line(file, i, number, write_number(number, values[i]));
+    IndexText index;
+    for (int i = 0; i < count; ++i, index.next()) {
+        char *p = put_index(file.reserve(), index);
+        *p++ = ' ';
+        p = write_number(p, values[static_cast<std::size_t>(i)]);
+        std::memcpy(p, " \n", 2);
+        file.commit(p + 2);
+    }
     file.close();
 }
 
@@ -202,8 +244,8 @@ func func::chain(Op op, func &other) {
     // this call's own copy and is not needed any more: releasing it keeps a
     // large run's memory down.
     values = std::move(combined);
-    combined = {};
-    other.values = {};
+    release(combined);
+    release(other.values);
 
     // 6-9. List and save, ask for the new step, resample, fit.
     output();
@@ -243,12 +285,12 @@ void func::interpolation(double x0, double x1, double h) {
     // 2. The new table.
     make_table(result, m);
 
-    // 3. One point at a time, each listed and appended as it is computed.
-    TextOut &out = console();
-    TextOut file; // opened at the first point, so no points create no file
+    // 3. The new values. They are listed and appended after the whole
+    // table is computed, which leaves the files exactly as listing each
+    // point right after its computation would, and lets the arithmetic of
+    // neighbouring points overlap.
     const double *v = values.data();
     const int last_segment = count - 2;
-    char number[number_text_max];
     for (int i = 0; i < m; ++i) {
         const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
         double y;
@@ -275,19 +317,29 @@ void func::interpolation(double x0, double x1, double h) {
             y = std::nan("");
         }
         result[static_cast<std::size_t>(i)] = y;
+    }
 
-        char *number_end = write_number(number, y);
-        list_line(out, i, number, number_end, 2);
-        if (i == 0)
-            file.open_append("Interpol.txt");
-        file_line(file, i, number, number_end);
+    // Each value on the console followed by an empty line, and appended to
+    // "Interpol.txt", which is opened only when there is a point to write.
+    TextOut &out = console();
+    TextOut file;
+    if (m > 0)
+        file.open_append("Interpol.txt");
+    IndexText index;
+    for (int i = 0; i < m; ++i, index.next()) {
+        char *number;
+        char *end =
+            list_line(out.reserve(), index, result[static_cast<std::size_t>(i)], 2, &number);
+        const auto length = static_cast<std::size_t>(end - 2 - number);
+        file.commit(file_line(file.reserve(), index, number, length));
+        out.commit(end);
     }
     file.close();
 
     // 4-5. The new table replaces the old one.
     count = m;
     values = std::move(result);
-    result = {};
+    release(result);
 
     // 6.
     out.write("end of interpol");
@@ -336,13 +388,13 @@ void func::approximation(double x0, double /*x1*/, double h) {
     // 6-7. The line's values replace the table. The old table is released
     // first: the fit no longer needs it, and a large run's peak memory
     // stays at one table.
-    values = {};
+    release(values);
     make_table(result, count);
     for (int j = 0; j < count; ++j)
         result[static_cast<std::size_t>(j)] =
             static_cast<double>((static_cast<ext>(j) * h + x0) * a + b);
     values = std::move(result);
-    result = {};
+    release(result);
 
     // 8-9.
     output();

@@ -41,7 +41,7 @@ void reset_exit_status();
 // dropped, so one broken file gives one message.
 class TextOut {
   public:
-    static constexpr std::size_t capacity = 1 << 16;
+    static constexpr std::size_t capacity = 1 << 18;
     // Room that `reserve` always grants: the longest line the program
     // writes in one piece (index, number, labels).
     static constexpr std::size_t max_piece = 128;
