@@ -190,6 +190,26 @@ void func::SaveFile(const char *name) {
     file.close();
 }
 
+void func::list_and_save(const char *name, std::string_view after_listing) {
+    // One formatting of each value serves both lines; the console gets the
+    // same bytes as output() followed by `after_listing`, the file the same
+    // bytes as SaveFile(name).
+    TextOut &out = console();
+    TextOut file;
+    file.open_truncate(name);
+    IndexText index;
+    for (int i = 0; i < count; ++i, index.next()) {
+        char *number;
+        char *end =
+            list_line(out.reserve(), index, values[static_cast<std::size_t>(i)], 1, &number);
+        const auto length = static_cast<std::size_t>(end - 1 - number);
+        file.commit(file_line(file.reserve(), index, number, length));
+        out.commit(end);
+    }
+    out.write(after_listing);
+    file.close();
+}
+
 func func::operator+(func other) {
     return chain(Op::sum, other);
 }
@@ -248,8 +268,7 @@ func func::chain(Op op, func &other) {
     release(other.values);
 
     // 6-9. List and save, ask for the new step, resample, fit.
-    output();
-    SaveFile("f3.txt");
+    list_and_save("f3.txt", "");
     console().write("enter new step");
     newstep = read_new_step();
     // Refused here, with the answer, rather than halfway into the
@@ -397,8 +416,7 @@ void func::approximation(double x0, double /*x1*/, double h) {
     release(result);
 
     // 8-9.
-    output();
-    SaveFile("approximation.txt");
+    list_and_save("approximation.txt", "");
     out.write("end of appox");
 }
 

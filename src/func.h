@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
@@ -41,6 +42,9 @@ class func {
     // Writes `values` to the file `name`, truncating it: one line "i v "
     // per point.
     void SaveFile(const char *name);
+    // output(), then `after_listing` on the console, then SaveFile(name),
+    // with each value formatted once for both.
+    void list_and_save(const char *name, std::string_view after_listing);
 
     // Combine this table with `other` point by point, then run the chain:
     // list and save the combined table to "f3.txt", ask for the new step,

@@ -41,15 +41,11 @@ void dialogue() {
     func f1(begin, end, step);
     grid_points = f1.points_count();
     f1.massiv1();
-    f1.output();
-    out.write("\n ");
-    f1.SaveFile("f1.txt");
+    f1.list_and_save("f1.txt", "\n ");
 
     func f2(begin, end, step);
     f2.massiv2();
-    f2.output();
-    out.write("\n ");
-    f2.SaveFile("f2.txt");
+    f2.list_and_save("f2.txt", "\n ");
 
     out.write("\n");
     func f3(begin, end, step);
