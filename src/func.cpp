@@ -26,7 +26,7 @@ double grid_points(double lo, double hi, double h) {
 // Numbers in messages are written in full, as the shortest text that reads
 // back as the same double: six digits could make a count of 2147483648
 // look like one within the limit.
-std::string number_text(double v) {
+std::string full_text(double v) {
     char text[64];
     return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
@@ -39,67 +39,93 @@ int grid_count(double points, const char *grid, double lo, double hi, double h) 
     if (!(points >= 1))
         return 0;
     if (points >= max_points + 1) {
-        throw Refusal(std::string(grid) + " from " + number_text(lo) + " to " + number_text(hi) +
-                      " by " + number_text(h) + " has " + number_text(points) +
+        throw Refusal(std::string(grid) + " from " + full_text(lo) + " to " + full_text(hi) +
+                      " by " + full_text(h) + " has " + full_text(points) +
                       " points; expected at most 2147483647 points: a larger step or a "
                       "shorter interval");
     }
     return static_cast<int>(points);
 }
 
-// The decimal text of a running index, stepped in place: cheaper than
-// converting every index of a long listing afresh. The digits end at a
-// fixed place with readable room after them, so that copying a fixed 16
-// bytes is always in bounds.
+// The eight decimal digits of v < 10^8, the first in the lowest byte,
+// worked out in a register: two lanes of four digits, then four of two,
+// then eight of one (10486 / 2^20 and 103 / 2^10 divide exactly by 100 and
+// by 10 in the ranges the lanes hold).
+inline std::uint64_t eight_digits(std::uint32_t v) {
+    std::uint64_t x = v / 10000 | std::uint64_t{v % 10000} << 32;
+    std::uint64_t hi = (x * 10486) >> 20 & 0x0000007F0000007F;
+    x = hi | (x - hi * 100) << 16;
+    hi = (x * 103) >> 10 & 0x000F000F000F000F;
+    x = hi | (x - hi * 10) << 8;
+    return x | 0x3030303030303030;
+}
+
+// The decimal text of a running index, kept in registers and stepped in
+// place: cheaper than converting every index of a long listing afresh, and
+// never read back from memory just after being written there.
 class IndexText {
   public:
-    const char *data() const { return text_ + start_; }
-    std::size_t size() const { return static_cast<std::size_t>(digits_end - start_); }
+    IndexText() { set(0); }
+
+    // Stores the text at p, with up to 8 bytes of no meaning after it.
+    char *put(char *p) const {
+        if (size_ <= 8) {
+            const std::uint64_t w = last8_ >> (8 * (8 - size_));
+            std::memcpy(p, &w, 8);
+            return p + size_;
+        }
+        std::memcpy(p, &first2_, 2); // the one or two digits before the last eight
+        std::memcpy(p + size_ - 8, &last8_, 8);
+        return p + size_;
+    }
+
     void next() {
-        int p = digits_end - 1;
-        while (p >= start_ && text_[p] == '9')
-            text_[p--] = '0';
-        if (p < start_)
-            text_[--start_] = '1';
+        ++value_;
+        if ((last8_ >> 56) != '9')
+            last8_ += std::uint64_t{1} << 56; // no carry: the last digit steps
         else
-            ++text_[p];
+            set(value_);
     }
 
   private:
-    static constexpr int digits_end = 12; // 10 digits reach 2147483647
-    char text_[digits_end + 16] = "000000000000";
-    int start_ = digits_end - 1;
+    void set(std::uint32_t v) {
+        value_ = v;
+        last8_ = eight_digits(v % 100000000);
+        const std::uint32_t first = v / 100000000; // below 22 for an int
+        first2_ = static_cast<std::uint16_t>(
+            first < 10 ? '0' + first : ('0' + first / 10) | ('0' + first % 10) << 8);
+        size_ = 1;
+        for (std::uint32_t t = v; t >= 10; t /= 10)
+            ++size_;
+    }
+
+    std::uint64_t last8_ = 0;
+    std::uint16_t first2_ = 0;
+    int size_ = 1;
+    std::uint32_t value_ = 0;
 };
 
-// Copies `n` bytes, n <= 16, by a fixed 16-byte copy: the destination is a
-// TextOut piece with room to spare and the source has 16 readable bytes.
-inline char *put16(char *p, const char *from, std::size_t n) {
-    std::memcpy(p, from, 16);
-    return p + n;
+inline char *put_number(char *p, const NumberText &t) {
+    std::memcpy(p, &t.lo, 8);
+    std::memcpy(p + 8, &t.hi, 8);
+    return p + t.size;
 }
 
-inline char *put_index(char *p, const IndexText &index) {
-    return put16(p, index.data(), index.size());
-}
-
-// One console table line, "y(i) = v", with `ends` line ends; returns where
-// the number's text starts, so that the caller can reuse it.
-inline char *list_line(char *p, const IndexText &index, double v, int ends, char **number) {
+// One console table line, "y(i) = v", with `ends` line ends.
+inline char *list_line(char *p, const IndexText &index, const NumberText &number, int ends) {
     std::memcpy(p, "y(", 2);
-    p = put_index(p + 2, index);
+    p = index.put(p + 2);
     std::memcpy(p, ") = ", 4);
-    *number = p + 4;
-    p = write_number(p + 4, v);
+    p = put_number(p + 4, number);
     std::memcpy(p, "\n\n", 2);
     return p + ends;
 }
 
-// One table file line, "i v " and a line end, with the number's text given.
-inline char *file_line(char *p, const IndexText &index, const char *number, std::size_t length) {
-    p = put_index(p, index);
+// One table file line, "i v " and a line end.
+inline char *file_line(char *p, const IndexText &index, const NumberText &number) {
+    p = index.put(p);
     *p++ = ' ';
-    std::memcpy(p, number, number_text_max);
-    p += length;
+    p = put_number(p, number);
     std::memcpy(p, " \n", 2);
     return p + 2;
 }
@@ -113,7 +139,7 @@ void release(std::vector<double> &table) {
 // that is not positive cannot make a grid and is refused.
 int new_grid_count(double x0, double x1, double h) {
     if (!(h > 0)) {
-        throw Refusal("the new step is " + number_text(h) +
+        throw Refusal("the new step is " + full_text(h) +
                       "; expected a positive number such as 0.25");
     }
     return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
@@ -170,23 +196,18 @@ void func::massiv2() {
 void func::output() {
     TextOut &out = console();
     IndexText index;
-    char *number;
     for (int i = 0; i < count; ++i, index.next())
         out.commit(
-            list_line(out.reserve(), index, values[static_cast<std::size_t>(i)], 1, &number));
+            list_line(out.reserve(), index, number_text(values[static_cast<std::size_t>(i)]), 1));
 }
 
 void func::SaveFile(const char *name) {
     TextOut file;
     file.open_truncate(name);
     IndexText index;
-    for (int i = 0; i < count; ++i, index.next()) {
-        char *p = put_index(file.reserve(), index);
-        *p++ = ' ';
-        p = write_number(p, values[static_cast<std::size_t>(i)]);
-        std::memcpy(p, " \n", 2);
-        file.commit(p + 2);
-    }
+    for (int i = 0; i < count; ++i, index.next())
+        file.commit(
+            file_line(file.reserve(), index, number_text(values[static_cast<std::size_t>(i)])));
     file.close();
 }
 
@@ -199,12 +220,9 @@ void func::list_and_save(const char *name, std::string_view after_listing) {
     file.open_truncate(name);
     IndexText index;
     for (int i = 0; i < count; ++i, index.next()) {
-        char *number;
-        char *end =
-            list_line(out.reserve(), index, values[static_cast<std::size_t>(i)], 1, &number);
-        const auto length = static_cast<std::size_t>(end - 1 - number);
-        file.commit(file_line(file.reserve(), index, number, length));
-        out.commit(end);
+        const NumberText number = number_text(values[static_cast<std::size_t>(i)]);
+        out.commit(list_line(out.reserve(), index, number, 1));
+        file.commit(file_line(file.reserve(), index, number));
     }
     out.write(after_listing);
     file.close();
@@ -346,12 +364,9 @@ void func::interpolation(double x0, double x1, double h) {
         file.open_append("Interpol.txt");
     IndexText index;
     for (int i = 0; i < m; ++i, index.next()) {
-        char *number;
-        char *end =
-            list_line(out.reserve(), index, result[static_cast<std::size_t>(i)], 2, &number);
-        const auto length = static_cast<std::size_t>(end - 2 - number);
-        file.commit(file_line(file.reserve(), index, number, length));
-        out.commit(end);
+        const NumberText number = number_text(result[static_cast<std::size_t>(i)]);
+        out.commit(list_line(out.reserve(), index, number, 2));
+        file.commit(file_line(file.reserve(), index, number));
     }
     file.close();
 

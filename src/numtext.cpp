@@ -245,35 +245,38 @@ inline std::uint64_t six_digit_word(unsigned n, int &kept) {
     return pair_word(a) | pair_word(b) << 16 | pair_word(c) << 32;
 }
 
+// Bytes 0 to 8 * n - 1 of a word set, the rest clear.
+inline u128 low_bytes(u128 t, int n) {
+    return t & ((u128{1} << (8 * n)) - 1);
+}
+
 // %g's layout of six digits with decimal exponent x, trailing zeros and a
-// bare point dropped. Stores whole words: it writes up to 16 bytes at out
-// whatever the text's length.
-char *lay_out(char *out, unsigned digits, int x) {
+// bare point dropped, built in a register: byte j of the result is the
+// text's byte j; bytes past `size` are of no meaning.
+inline u128 lay_out(unsigned digits, int x, int &size) {
     int kept;
     const std::uint64_t w = six_digit_word(digits, kept);
     if (x >= 0 && x <= 5) {
         // d0..dx, the point, the rest.
-        store8(out, w);
-        store8(out + x + 2, w >> (8 * (x + 1)));
-        out[x + 1] = '.';
-        return out + (kept > x + 1 ? kept + 1 : x + 1);
+        const int head = x + 1;
+        size = kept > head ? kept + 1 : head;
+        return low_bytes(w, head) | u128{'.'} << (8 * head) |
+               u128{w >> (8 * head)} << (8 * head + 8);
     }
     if (x < 0 && x >= -4) {
         // "0.", -x-1 zeros, the digits.
-        store8(out, 0x303030303030'2e30); // "0.000000"
-        store8(out + 1 - x, w);
-        return out + 1 - x + kept;
+        const int lead = 1 - x;
+        size = lead + kept;
+        return low_bytes(0x303030303030'2e30, lead) | u128{w} << (8 * lead);
     }
-    out[0] = static_cast<char>(w);
-    out[1] = '.';
-    store8(out + 2, w >> 8);
-    char *p = out + (kept > 1 ? kept + 1 : 1);
+    // d0, the point, the rest, then e, the sign and three exponent digits.
+    const int mantissa = kept > 1 ? kept + 1 : 1;
     const unsigned ax = static_cast<unsigned>(x < 0 ? -x : x); // at most 324
-    p[0] = 'e';
-    p[1] = x < 0 ? '-' : '+';
-    p[2] = static_cast<char>('0' + ax / 100);
-    put_pair(p + 3, ax % 100);
-    return p + 5;
+    const std::uint64_t exponent = 'e' | static_cast<std::uint64_t>(x < 0 ? '-' : '+') << 8 |
+                                   std::uint64_t{'0' + ax / 100} << 16 | pair_word(ax % 100) << 24;
+    size = mantissa + 5;
+    const u128 m = (w & 0xff) | std::uint64_t{'.'} << 8 | (w >> 8) << 16;
+    return low_bytes(m, mantissa) | u128{exponent} << (8 * mantissa);
 }
 
 // Decimal digits of v.
@@ -293,24 +296,13 @@ inline char *write_u32(char *out, std::uint32_t v) {
     return out + n;
 }
 
-} // namespace
-
-char *write_number_reference(char *out, double v) {
-    // Special values first: to_chars would write a NaN with its sign bit as
-    // "-nan", and 0/0 on x86 sets that bit.
-    if (std::isnan(v)) {
-        std::memcpy(out, "nan", 3);
-        return out + 3;
-    }
-    char *end = std::to_chars(out, out + number_text_max, v, std::chars_format::general, 6).ptr;
-    return widen_exponent(out, end);
-}
-
-char *write_number(char *out, double v) {
+// The text of a value the fast path covers, with a leading '-' for a
+// negative one; false where only to_chars can be sure.
+inline bool fast_text(double v, u128 &text, int &size) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     const int e2 = static_cast<int>(bits >> 52 & 0x7ff) - 1023;
     if (e2 < min_fast_e2 || e2 > max_fast_e2) // also zeros, subnormals, inf, nan
-        return write_number_reference(out, v);
+        return false;
     const std::uint64_t m = (bits & (two52 - 1)) | two52;
     const Decade &decade = decades.at[e2 - min_fast_e2];
     int x = decade.x0 + (m >= decade.threshold);
@@ -338,8 +330,51 @@ char *write_number(char *out, double v) {
         q = 100000;
         ++x;
     }
-    out[0] = '-';
-    return lay_out(out + (bits >> 63), static_cast<unsigned>(q), x);
+    text = lay_out(static_cast<unsigned>(q), x, size);
+    if (bits >> 63) {
+        text = text << 8 | '-';
+        ++size;
+    }
+    return true;
+}
+
+} // namespace
+
+char *write_number_reference(char *out, double v) {
+    // Special values first: to_chars would write a NaN with its sign bit as
+    // "-nan", and 0/0 on x86 sets that bit.
+    if (std::isnan(v)) {
+        std::memcpy(out, "nan", 3);
+        return out + 3;
+    }
+    char *end = std::to_chars(out, out + number_text_max, v, std::chars_format::general, 6).ptr;
+    return widen_exponent(out, end);
+}
+
+char *write_number(char *out, double v) {
+    u128 text;
+    int size;
+    if (!fast_text(v, text, size))
+        return write_number_reference(out, v);
+    std::memcpy(out, &text, 16);
+    return out + size;
+}
+
+NumberText number_text(double v) {
+    NumberText t;
+    u128 text;
+    int size;
+    if (fast_text(v, text, size)) {
+        t.lo = static_cast<std::uint64_t>(text);
+        t.hi = static_cast<std::uint64_t>(text >> 64);
+        t.size = size;
+    } else {
+        char buffer[number_text_max] = {};
+        t.size = static_cast<int>(write_number_reference(buffer, v) - buffer);
+        std::memcpy(&t.lo, buffer, 8);
+        std::memcpy(&t.hi, buffer + 8, 8);
+    }
+    return t;
 }
 
 char *write_index(char *out, std::int64_t i) {

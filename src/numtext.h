@@ -17,6 +17,18 @@ inline constexpr int number_text_max = 32;
 // end of the text; no terminating NUL.
 char *write_number(char *out, double v);
 
+// The same text as 16 bytes in two words (byte j of the text is byte j of
+// lo, then of hi; bytes past `size` are of no meaning), for a caller that
+// puts one number in two places: storing words it has in hand is cheaper
+// than copying text just written, which the processor must first let
+// reach memory.
+struct NumberText {
+    std::uint64_t lo;
+    std::uint64_t hi;
+    int size;
+};
+NumberText number_text(double v);
+
 // The same text, produced by std::to_chars alone: the definition that
 // write_number's faster paths must match.
 char *write_number_reference(char *out, double v);
