@@ -137,15 +137,19 @@ void BM_to_chars_bits(benchmark::State &s) {
     run<reference>(s, bit_pattern_values());
 }
 
-void BM_write_index(benchmark::State &state) {
+void BM_index_text(benchmark::State &state) {
     char buf[64];
-    std::int64_t i = 0;
+    tabfunc::IndexText index;
+    std::uint32_t i = 0;
     for (auto _ : state) {
-        char *end = tabfunc::write_index(buf, i);
+        char *end = index.put(buf);
         benchmark::DoNotOptimize(end);
         benchmark::ClobberMemory();
-        if (++i == 2000001) // the indices of a resampled large run, in order
+        index.next();
+        if (++i == 2000001) { // the indices of a resampled large run, in order
             i = 0;
+            index = tabfunc::IndexText();
+        }
     }
     state.counters["per_number"] =
         benchmark::Counter(static_cast<double>(state.iterations()),
@@ -165,6 +169,6 @@ BENCHMARK(BM_to_chars_wide);
 BENCHMARK(BM_snprintf_wide);
 BENCHMARK(BM_write_number_bits);
 BENCHMARK(BM_to_chars_bits);
-BENCHMARK(BM_write_index);
+BENCHMARK(BM_index_text);
 
 BENCHMARK_MAIN();

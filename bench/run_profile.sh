@@ -54,7 +54,7 @@ split() {
         {
             children = $1; self = $2; sub("%", "", children); sub("%", "", self)
             sym = $0; sub(/^ *[0-9.]+% +[0-9.]+% +(\[[.k]\] +)?/, "", sym); sub(/ +$/, "", sym)
-            if (sym ~ /^tabfunc::write_number$|^tabfunc::write_index$/) add("number formatting", children)
+            if (sym ~ /^tabfunc::write_number$|^tabfunc::number_text$/) add("number formatting", children)
             else if (sym ~ /TextOut::drain$/) add("writing (write system calls)", children)
             else if (sym ~ /make_table$/) add("making the tables (zeroing, page faults)", children)
             else if (sym ~ /pow|sin|func::interpolation$|func::approximation$|func::massiv|func::chain$/)

@@ -47,64 +47,6 @@ int grid_count(double points, const char *grid, double lo, double hi, double h) 
     return static_cast<int>(points);
 }
 
-// The eight decimal digits of v < 10^8, the first in the lowest byte,
-// worked out in a register: two lanes of four digits, then four of two,
-// then eight of one (10486 / 2^20 and 103 / 2^10 divide exactly by 100 and
-// by 10 in the ranges the lanes hold).
-inline std::uint64_t eight_digits(std::uint32_t v) {
-    std::uint64_t x = v / 10000 | std::uint64_t{v % 10000} << 32;
-    std::uint64_t hi = (x * 10486) >> 20 & 0x0000007F0000007F;
-    x = hi | (x - hi * 100) << 16;
-    hi = (x * 103) >> 10 & 0x000F000F000F000F;
-    x = hi | (x - hi * 10) << 8;
-    return x | 0x3030303030303030;
-}
-
-// The decimal text of a running index, kept in registers and stepped in
-// place: cheaper than converting every index of a long listing afresh, and
-// never read back from memory just after being written there.
-class IndexText {
-  public:
-    IndexText() { set(0); }
-
-    // Stores the text at p, with up to 8 bytes of no meaning after it.
-    char *put(char *p) const {
-        if (size_ <= 8) {
-            const std::uint64_t w = last8_ >> (8 * (8 - size_));
-            std::memcpy(p, &w, 8);
-            return p + size_;
-        }
-        std::memcpy(p, &first2_, 2); // the one or two digits before the last eight
-        std::memcpy(p + size_ - 8, &last8_, 8);
-        return p + size_;
-    }
-
-    void next() {
-        ++value_;
-        if ((last8_ >> 56) != '9')
-            last8_ += std::uint64_t{1} << 56; // no carry: the last digit steps
-        else
-            set(value_);
-    }
-
-  private:
-    void set(std::uint32_t v) {
-        value_ = v;
-        last8_ = eight_digits(v % 100000000);
-        const std::uint32_t first = v / 100000000; // below 22 for an int
-        first2_ = static_cast<std::uint16_t>(
-            first < 10 ? '0' + first : ('0' + first / 10) | ('0' + first % 10) << 8);
-        size_ = 1;
-        for (std::uint32_t t = v; t >= 10; t /= 10)
-            ++size_;
-    }
-
-    std::uint64_t last8_ = 0;
-    std::uint16_t first2_ = 0;
-    int size_ = 1;
-    std::uint32_t value_ = 0;
-};
-
 inline char *put_number(char *p, const NumberText &t) {
     std::memcpy(p, &t.lo, 8);
     std::memcpy(p + 8, &t.hi, 8);

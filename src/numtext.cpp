@@ -207,10 +207,6 @@ inline std::uint64_t pair_word(unsigned v) {
     return w;
 }
 
-inline void put_pair(char *p, unsigned v) {
-    std::memcpy(p, digit_pairs + 2 * v, 2);
-}
-
 inline void store8(char *p, std::uint64_t w) {
     std::memcpy(p, &w, 8);
 }
@@ -277,23 +273,6 @@ inline u128 lay_out(unsigned digits, int x, int &size) {
     size = mantissa + 5;
     const u128 m = (w & 0xff) | std::uint64_t{'.'} << 8 | (w >> 8) << 16;
     return low_bytes(m, mantissa) | u128{exponent} << (8 * mantissa);
-}
-
-// Decimal digits of v.
-inline char *write_u32(char *out, std::uint32_t v) {
-    const int n = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
-                  (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000);
-    char *p = out + n;
-    while (v >= 100) {
-        p -= 2;
-        put_pair(p, v % 100);
-        v /= 100;
-    }
-    if (v >= 10)
-        put_pair(p - 2, v);
-    else
-        p[-1] = static_cast<char>('0' + v);
-    return out + n;
 }
 
 // The text of a value the fast path covers, with a leading '-' for a
@@ -375,12 +354,6 @@ NumberText number_text(double v) {
         std::memcpy(&t.hi, buffer + 8, 8);
     }
     return t;
-}
-
-char *write_index(char *out, std::int64_t i) {
-    if (i >= 0 && i <= 0xffffffff)
-        return write_u32(out, static_cast<std::uint32_t>(i));
-    return std::to_chars(out, out + number_text_max, i).ptr;
 }
 
 } // namespace tabfunc
