@@ -23,14 +23,6 @@ double grid_points(double lo, double hi, double h) {
     return static_cast<double>((static_cast<ext>(hi) - lo) / h + 1);
 }
 
-// Numbers in messages are written in full, as the shortest text that reads
-// back as the same double: six digits could make a count of 2147483648
-// look like one within the limit.
-std::string full_text(double v) {
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
-
 // The point count of a grid whose `points` is given:
 // - NaN or below one: 0 (an end two or more steps below the beginning is
 //   an empty grid too, not a negative count);
@@ -39,8 +31,9 @@ int grid_count(double points, const char *grid, double lo, double hi, double h) 
     if (!(points >= 1))
         return 0;
     if (points >= max_points + 1) {
-        throw Refusal(std::string(grid) + " from " + full_text(lo) + " to " + full_text(hi) +
-                      " by " + full_text(h) + " has " + full_text(points) +
+        throw Refusal(std::string(grid) + " from " + shortest_text(lo) + " to " +
+                      shortest_text(hi) + " by " + shortest_text(h) + " has " +
+                      shortest_text(points) +
                       " points; expected at most 2147483647 points: a larger step or a "
                       "shorter interval");
     }
@@ -81,7 +74,7 @@ void release(std::vector<double> &table) {
 // that is not positive cannot make a grid and is refused.
 int new_grid_count(double x0, double x1, double h) {
     if (!(h > 0)) {
-        throw Refusal("the new step is " + full_text(h) +
+        throw Refusal("the new step is " + shortest_text(h) +
                       "; expected a positive number such as 0.25");
     }
     return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);

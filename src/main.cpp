@@ -32,9 +32,7 @@ void dialogue() {
     out.write("\n enter the step of the 1st function ");
     const double step = tabfunc::read_number("the step of the function");
     if (!(step > 0)) {
-        char text[tabfunc::number_text_max];
-        throw tabfunc::Refusal("the step of the function is " +
-                               std::string(text, tabfunc::write_number(text, step)) +
+        throw tabfunc::Refusal("the step of the function is " + tabfunc::shortest_text(step) +
                                "; expected a positive number such as 0.1");
     }
 

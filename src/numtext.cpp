@@ -356,4 +356,9 @@ NumberText number_text(double v) {
     return t;
 }
 
+std::string shortest_text(double v) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 } // namespace tabfunc

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace tabfunc {
 
@@ -33,6 +34,10 @@ NumberText number_text(double v);
 // The same text, produced by std::to_chars alone: the definition that
 // write_number's faster paths must match.
 char *write_number_reference(char *out, double v);
+
+// The shortest text that reads back as `v`, for numbers in messages: six
+// digits could make a count of 2147483648 look like one within the limit.
+std::string shortest_text(double v);
 
 // The eight decimal digits of v < 10^8, the first in the lowest byte,
 // worked out in a register: two lanes of four digits, then four of two,
