@@ -296,6 +296,8 @@ std::vector<Dialogue> hand_picked() {
         {"1e308 1e308 1 4 1", {}},
         {"-1 1 0.5 2 0.5", {}}, // an odd table: intercept near 0
         {"-1 1 0.1 1 0.1", {}},
+        {"0 1 1e-5 3 0.01", {}},                      // indices past 99999
+        {"0 1 0.01 2 1e-5", {{"Interpol.txt", old}}}, // and in the resampling
     };
     return d;
 }
