@@ -8,6 +8,7 @@
 // first mismatch is reported with its input and the first differing lines.
 
 #include "run_program.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+using testing_support::Rng;
 using testing_support::RunOptions;
 using testing_support::RunResult;
 using testing_support::TempDir;
@@ -27,30 +29,6 @@ struct Dialogue {
     std::string input;
     // Files present in the working directory before the run.
     std::vector<std::pair<std::string, std::string>> before;
-};
-
-// Small deterministic generator (splitmix64): the standard distributions
-// are not required to give the same sequence everywhere.
-class Rng {
-  public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [lo, hi].
-    long long range(long long lo, long long hi) {
-        return lo + static_cast<long long>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-    }
-    bool chance(int percent) { return range(0, 99) < percent; }
-    template <class T> const T &pick(const std::vector<T> &v) {
-        return v[static_cast<std::size_t>(range(0, static_cast<long long>(v.size()) - 1))];
-    }
-
-  private:
-    std::uint64_t state_;
 };
 
 // The exact decimal m * 10^(exp10 - digits), written either plainly or with
@@ -422,11 +400,7 @@ void run_all(const std::vector<Dialogue> &dialogues) {
                              << first << more;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int generated_count = 250;
-#else
-constexpr int generated_count = 800;
-#endif
+constexpr int generated_count = testing_support::sanitized ? 250 : 800;
 
 TEST(Differential, HandPickedDialoguesMatchTheModel) {
     run_all(hand_picked());

@@ -7,6 +7,7 @@
 // file of an earlier run is lost.
 
 #include "run_program.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,9 @@ using testing_support::StdoutKind;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
-namespace {
+using testing_support::sanitized;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
-#else
-constexpr bool address_sanitizer = false;
-#endif
-#else
-constexpr bool address_sanitizer = false;
-#endif
+namespace {
 
 // The typical run: grid 0, 0.5, 1; the sum; new step 0.3 (new points 0,
 // 0.3, 0.6, 0.9). Every value below is worked out by hand:
@@ -465,7 +456,7 @@ class Fault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
     const FaultCase &c = GetParam();
-    if (c.address_space && address_sanitizer) {
+    if (c.address_space && sanitized) {
         GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
     }
     TempDir dir;
@@ -577,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, LargeFault,
 // second that the operator takes: the run stops there, naming the count,
 // with f1.txt and f2.txt complete and nothing after them touched.
 TEST(Memory, NoRoomForTheOperatorsCopy) {
-    if (address_sanitizer) {
+    if (sanitized) {
         GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
     }
     const std::string grid = "0 2000000 1 ";

@@ -4,6 +4,7 @@
 // carries, at and next to exact ties, among subnormals and at the extremes.
 // The seed is fixed, so a failure repeats; it is reported with %a.
 #include "numtext.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,9 @@
 #include <random>
 #include <string>
 
-namespace {
+using testing_support::sanitized;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+namespace {
 
 // Sampled classes are this much smaller under the sanitizers, which are
 // several times slower; the enumerated classes stay complete.

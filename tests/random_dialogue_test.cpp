@@ -11,6 +11,7 @@
 // so that thousands of runs take well under a minute.
 
 #include "run_program.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,10 @@
 using testing_support::RunOptions;
 using testing_support::RunResult;
 
-namespace {
+using testing_support::Rng;
+using testing_support::sanitized;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+namespace {
 
 // Runs per shard; the shards are separate tests so that ctest can run
 // them side by side. Sanitized runs are slow to start.
@@ -55,26 +47,6 @@ constexpr std::uint64_t base_seed = 0x7ab1f00d2024ull;
 // once.
 constexpr long double max_small_grid = 3000;
 constexpr long double min_refused_grid = 1e11;
-
-class Rng {
-  public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next() { // splitmix64
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [lo, hi].
-    long long range(long long lo, long long hi) {
-        return lo + static_cast<long long>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-    }
-    bool chance(int percent) { return range(1, 100) <= percent; }
-    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
-
-  private:
-    std::uint64_t state_;
-};
 
 std::string format(const char *fmt, double v, int precision) {
     char text[512];

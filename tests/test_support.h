@@ -1,0 +1,52 @@
+// Small pieces shared by the generated and fault tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace testing_support {
+
+// Built with AddressSanitizer: generated tests run fewer cases (the
+// sanitized program is several times slower), and address-space limits
+// cannot be used (the sanitizer cannot start under them).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+#else
+inline constexpr bool sanitized = false;
+#endif
+
+// Small deterministic generator (splitmix64): the standard distributions
+// are not required to give the same sequence everywhere, and a failing
+// case must repeat on any machine from its seed.
+class Rng {
+  public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [lo, hi].
+    long long range(long long lo, long long hi) {
+        return lo + static_cast<long long>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
+    bool chance(int percent) { return range(0, 99) < percent; }
+    // Uniform in [0, 1) with 53 random bits.
+    double unit() { return static_cast<double>(next() >> 11) * 0x1p-53; }
+    template <class T> const T &pick(const std::vector<T> &v) {
+        return v[static_cast<std::size_t>(range(0, static_cast<long long>(v.size()) - 1))];
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+} // namespace testing_support
