@@ -40,14 +40,9 @@ fi
 [[ -n ${EPOCHREALTIME:-} ]] || die "needs bash 5 or newer (for EPOCHREALTIME)"
 
 # --- build -------------------------------------------------------------------
-build_log=$(mktemp)
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTABFUNC_SANITIZE=OFF &&
-    cmake --build "$build" -j "${JOBS:-2}" --target tabfunc; } >"$build_log" 2>&1; then
-    cat "$build_log" >&2
-    rm -f -- "$build_log"
-    die "the Release build failed"
-fi
-rm -f -- "$build_log"
+# shellcheck source=bench/run_build.sh
+source "$root/bench/run_build.sh"
+build_release
 
 # --- workspace ---------------------------------------------------------------
 work=$(mktemp -d "${TMPDIR:-/tmp}/tabfunc-bench.XXXXXX")
