@@ -41,9 +41,8 @@ int grid_count(double points, const char *grid, double lo, double hi, double h) 
 }
 
 inline char *put_number(char *p, const NumberText &t) {
-    std::memcpy(p, &t.lo, 8);
-    std::memcpy(p + 8, &t.hi, 8);
-    return p + t.size;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), t.bytes);
+    return p + t.size();
 }
 
 // One console table line, "y(i) = v", with `ends` line ends.
@@ -155,9 +154,13 @@ void func::list_and_save(const char *name, std::string_view after_listing) {
     file.open_truncate(name);
     IndexText index;
     for (int i = 0; i < count; ++i, index.next()) {
+        // Room first, the text last: nothing then stands between making
+        // the text and storing it twice, so it stays in registers.
+        char *line = out.reserve();
+        char *file_piece = file.reserve();
         const NumberText number = number_text(values[static_cast<std::size_t>(i)]);
-        out.commit(list_line(out.reserve(), index, number, 1));
-        file.commit(file_line(file.reserve(), index, number));
+        out.commit(list_line(line, index, number, 1));
+        file.commit(file_line(file_piece, index, number));
     }
     out.write(after_listing);
     file.close();
@@ -299,9 +302,13 @@ void func::interpolation(double x0, double x1, double h) {
         file.open_append("Interpol.txt");
     IndexText index;
     for (int i = 0; i < m; ++i, index.next()) {
+        // Room first, the text last: nothing then stands between making
+        // the text and storing it twice, so it stays in registers.
+        char *line = out.reserve();
+        char *file_piece = file.reserve();
         const NumberText number = number_text(result[static_cast<std::size_t>(i)]);
-        out.commit(list_line(out.reserve(), index, number, 2));
-        file.commit(file_line(file.reserve(), index, number));
+        out.commit(list_line(line, index, number, 2));
+        file.commit(file_line(file_piece, index, number));
     }
     file.close();
 

@@ -340,20 +340,21 @@ char *write_number(char *out, double v) {
 }
 
 NumberText number_text(double v) {
-    NumberText t;
+    constexpr std::uint64_t text_bytes = (std::uint64_t{1} << 56) - 1;
+    std::uint64_t lo, hi;
     u128 text;
     int size;
     if (fast_text(v, text, size)) {
-        t.lo = static_cast<std::uint64_t>(text);
-        t.hi = static_cast<std::uint64_t>(text >> 64);
-        t.size = size;
+        lo = static_cast<std::uint64_t>(text);
+        hi = static_cast<std::uint64_t>(text >> 64);
     } else {
         char buffer[number_text_max] = {};
-        t.size = static_cast<int>(write_number_reference(buffer, v) - buffer);
-        std::memcpy(&t.lo, buffer, 8);
-        std::memcpy(&t.hi, buffer + 8, 8);
+        size = static_cast<int>(write_number_reference(buffer, v) - buffer);
+        std::memcpy(&lo, buffer, 8);
+        std::memcpy(&hi, buffer + 8, 8);
     }
-    return t;
+    hi = (hi & text_bytes) | static_cast<std::uint64_t>(size) << 56;
+    return NumberText{_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo))};
 }
 
 std::string shortest_text(double v) {

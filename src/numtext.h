@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 
 namespace tabfunc {
@@ -19,15 +20,15 @@ inline constexpr int number_text_max = 32;
 // end of the text; no terminating NUL.
 char *write_number(char *out, double v);
 
-// The same text as 16 bytes in two words (byte j of the text is byte j of
-// lo, then of hi; bytes past `size` are of no meaning), for a caller that
-// puts one number in two places: storing words it has in hand is cheaper
-// than copying text just written, which the processor must first let
-// reach memory.
+// The same text as the 16 bytes of a vector register, for a caller that
+// puts one number in two places: byte j of the text is byte j of `bytes`,
+// bytes past the text are of no meaning, and the last byte holds the
+// length (the text has at most 13 bytes). It comes back in a register, so
+// storing it twice never reads back text just written, which the processor
+// would first have to let reach memory.
 struct NumberText {
-    std::uint64_t lo;
-    std::uint64_t hi;
-    int size;
+    __m128i bytes;
+    int size() const { return _mm_extract_epi16(bytes, 7) >> 8; }
 };
 NumberText number_text(double v);
 

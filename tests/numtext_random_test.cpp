@@ -57,14 +57,13 @@ class Checker {
         char ref[tabfunc::number_text_max];
         char *fast_end = tabfunc::write_number(fast, v);
         char *ref_end = tabfunc::write_number_reference(ref, v);
-        // The word form must hold the same text.
+        // The register form must hold the same text.
         const tabfunc::NumberText words = tabfunc::number_text(v);
         char word_text[16];
-        std::memcpy(word_text, &words.lo, 8);
-        std::memcpy(word_text + 8, &words.hi, 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(word_text), words.bytes);
         if (fast_end - fast == ref_end - ref &&
             std::memcmp(fast, ref, static_cast<std::size_t>(ref_end - ref)) == 0 &&
-            words.size == ref_end - ref &&
+            words.size() == ref_end - ref &&
             std::memcmp(word_text, ref, static_cast<std::size_t>(ref_end - ref)) == 0)
             return;
         if (++failures_ <= 20) {
@@ -72,7 +71,7 @@ class Checker {
             std::snprintf(hex, sizeof hex, "%a", v);
             ADD_FAILURE() << hex << ": write_number gives \"" << std::string(fast, fast_end)
                           << "\", number_text \""
-                          << std::string(word_text, static_cast<std::size_t>(words.size & 15))
+                          << std::string(word_text, static_cast<std::size_t>(words.size() & 15))
                           << "\", to_chars \"" << std::string(ref, ref_end) << "\"";
         }
     }
