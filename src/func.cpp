@@ -6,10 +6,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <utility>
 
 namespace tabfunc {
@@ -83,6 +85,17 @@ int new_grid_count(double x0, double x1, double h) {
 // message that names the size instead of a crash.
 void make_table(std::vector<double> &t, int n) {
     try {
+        release(t);
+        t.reserve(static_cast<std::size_t>(n));
+        // Large tables are asked to come in huge pages: a million-point run
+        // otherwise spends a good part of its system time on page faults.
+        // Only a hint; the memory is touched first by the fill below.
+        constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
+        const auto from = reinterpret_cast<std::uintptr_t>(t.data());
+        const std::uintptr_t first = (from + huge_page - 1) & ~(huge_page - 1);
+        const std::uintptr_t last = (from + sizeof(double) * t.capacity()) & ~(huge_page - 1);
+        if (last > first)
+            ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
         t.assign(static_cast<std::size_t>(n), 0.0);
     } catch (const std::bad_alloc &) {
         throw Refusal("not enough memory for a table of " + std::to_string(n) +
