@@ -201,9 +201,14 @@ func func::chain(Op op, func &other) {
     if (other.values.size() < values.size())
         throw std::invalid_argument(
             "func: the right operand's table is shorter than the left one's");
-    make_table(combined, count);
+    // The combined table is built in the storage of the right operand's
+    // table, value by value over the very element it replaces: `other` is
+    // this call's own copy and nothing reads it afterwards, and a large run
+    // is spared allocating and clearing one more table.
+    combined = std::move(other.values);
+    combined.resize(static_cast<std::size_t>(count));
     const double *l = values.data();
-    const double *r = other.values.data();
+    const double *r = combined.data();
     switch (op) {
     case Op::sum:
         for (int i = 0; i < count; ++i)
@@ -229,12 +234,9 @@ func func::chain(Op op, func &other) {
     else if (op == Op::product)
         console().write(" multiply: \n ");
 
-    // 5. The combined table replaces the current one. The right operand is
-    // this call's own copy and is not needed any more: releasing it keeps a
-    // large run's memory down.
+    // 5. The combined table replaces the current one.
     values = std::move(combined);
     release(combined);
-    release(other.values);
 
     // 6-9. List and save, ask for the new step, resample, fit.
     list_and_save("f3.txt", "");
@@ -374,11 +376,11 @@ void func::approximation(double x0, double /*x1*/, double h) {
         out.commit(p);
     }
 
-    // 6-7. The line's values replace the table. The old table is released
-    // first: the fit no longer needs it, and a large run's peak memory
-    // stays at one table.
+    // 6-7. The line's values replace the table. They are built in the old
+    // table's storage, which the fit no longer needs: a large run's peak
+    // memory stays at one table and nothing new is allocated.
+    result = std::move(values);
     release(values);
-    make_table(result, count);
     for (int j = 0; j < count; ++j)
         result[static_cast<std::size_t>(j)] =
             static_cast<double>((static_cast<ext>(j) * h + x0) * a + b);
