@@ -488,6 +488,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(fault_cases()),
                              return std::string(info.param.name);
                          });
 
+// Some file systems report a write they could not complete only when the
+// file is closed. The data is all there as far as the program can tell,
+// but the file is still reported, once, and the run ends with status 1.
+TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
+    if (sanitized) {
+        GTEST_SKIP() << "the sanitizer runtime must come first among preloaded libraries";
+    }
+    for (const std::string name : {"f3.txt", "Interpol.txt"}) {
+        TempDir dir;
+        RunOptions options;
+        options.environment = {{"LD_PRELOAD", CLOSE_FAULT_SHIM},
+                               {"TABFUNC_TEST_CLOSE_FAILS", name}};
+        const RunResult r = run_program(dir, typical_input, options);
+
+        expect_ended_by_itself(r);
+        EXPECT_EQ(r.status, 1) << name;
+        expect_err_lines(r.err, {cannot_write(name, EIO)});
+        EXPECT_EQ(r.files, typical_files) << name;
+        EXPECT_EQ(r.out, typical_out) << name;
+    }
+}
+
 // Grids large enough that a table passes through the output buffer many
 // times (tens of thousands of lines): the first failed write is reported,
 // the rest of that file is dropped without more messages, and standard

@@ -115,6 +115,8 @@ RunResult run_program(const TempDir &dir, const std::string &input, const RunOpt
             limit.rlim_cur = limit.rlim_max = *options.address_space_bytes;
             ::setrlimit(RLIMIT_AS, &limit);
         }
+        for (const auto &[name, value] : options.environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         // No core files from a crashing run.
         struct rlimit no_core = {0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);

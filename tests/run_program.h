@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -42,6 +44,9 @@ struct RunOptions {
     double timeout_seconds = 20;
     // The program to run; the built tabfunc unless a test says otherwise.
     std::string program = TABFUNC_BINARY;
+    // Variables set in the program's environment, in addition to this
+    // process's own.
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct RunResult {
