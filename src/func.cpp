@@ -261,8 +261,8 @@ func func::chain(Op op, func &other) {
 //   (k = count - 2) is used, so the last old point gets the last old value
 //   and points past it continue the last segment's line;
 // - a one-point table gives its single value at every new point;
-// - an empty table gives NaN (it cannot have new points in the dialogue,
-//   whose new grid never reaches beyond the old one's end);
+// - an empty table gives NaN; the dialogue meets it only when an end below
+//   the beginning and a huge new step make (x1 - x0) / h + 1 round to one;
 // - no new points (x1 below x0): nothing is listed and "Interpol.txt" is
 //   not opened, so an absent file is not created;
 // - h zero, negative or NaN, or more than max_points new points: refused
@@ -346,7 +346,7 @@ void func::interpolation(double x0, double x1, double h) {
 // - a NaN anywhere in the table makes a and b NaN: no equation;
 // - b exactly 0 or NaN: no equation, the values are still listed and saved.
 void func::approximation(double x0, double /*x1*/, double h) {
-    // 1-3. The sums, each stored after its addition.
+    // 2-3. The sums, each stored after its addition.
     double sxy = 0, sx = 0, sy = 0, sxx = 0;
     for (int i = 0; i < count; ++i) {
         const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
@@ -376,7 +376,7 @@ void func::approximation(double x0, double /*x1*/, double h) {
         out.commit(p);
     }
 
-    // 6-7. The line's values replace the table. They are built in the old
+    // 1, 6-7. The line's values replace the table. They are built in the old
     // table's storage, which the fit no longer needs: a large run's peak
     // memory stays at one table and nothing new is allocated.
     result = std::move(values);
