@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -81,9 +82,31 @@ int new_grid_count(double x0, double x1, double h) {
     return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
 }
 
+// Memory the system can still give, in bytes: what is free or can be
+// freed at once, and free swap. The largest value when it cannot be told.
+std::uint64_t memory_available() {
+    std::FILE *info = std::fopen("/proc/meminfo", "r");
+    if (info == nullptr)
+        return UINT64_MAX;
+    std::uint64_t total_kb = 0;
+    int found = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, info) != nullptr) {
+        unsigned long long kb = 0;
+        if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1 ||
+            std::sscanf(line, "SwapFree: %llu kB", &kb) == 1) {
+            total_kb += kb;
+            ++found;
+        }
+    }
+    std::fclose(info);
+    return found == 0 ? UINT64_MAX : total_kb * 1024;
+}
+
 // A table of n doubles in `t`; running out of memory ends the run with a
 // message that names the size instead of a crash.
 void make_table(std::vector<double> &t, int n) {
+    require_memory(1, n);
     try {
         release(t);
         t.reserve(static_cast<std::size_t>(n));
@@ -98,12 +121,27 @@ void make_table(std::vector<double> &t, int n) {
             ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
         t.assign(static_cast<std::size_t>(n), 0.0);
     } catch (const std::bad_alloc &) {
-        throw Refusal("not enough memory for a table of " + std::to_string(n) +
-                      " points; expected a larger step or a shorter interval");
+        throw Refusal(out_of_memory(n));
     }
 }
 
 } // namespace
+
+std::string out_of_memory(int points) {
+    return "not enough memory for the tables of " + std::to_string(points) +
+           " points; expected a larger step or a shorter interval";
+}
+
+void require_memory(int tables, int points) {
+    // With memory overcommitted, as Linux does by default, an allocation
+    // beyond what the system has succeeds and the process is killed later,
+    // when the table is filled: ask first.
+    const std::uint64_t bytes =
+        static_cast<std::uint64_t>(tables) * static_cast<std::uint64_t>(points) * sizeof(double);
+    if (points > 0 && bytes > memory_available()) {
+        throw Refusal(out_of_memory(points));
+    }
+}
 
 func::func(double begin_, double end_, double step_)
     : points(grid_points(begin_, end_, step_)), begin(begin_), end(end_), step(step_),

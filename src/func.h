@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,14 @@ namespace tabfunc {
 
 // Largest grid the program accepts: the point count is a signed 32-bit int.
 inline constexpr double max_points = 2147483647.0;
+
+// Refuses (Refusal, naming the point count) when the system has not the
+// memory for `tables` tables of `points` values each.
+void require_memory(int tables, int points);
+
+// What the program says when memory for the tables of `points` values runs
+// out.
+std::string out_of_memory(int points);
 
 class func {
   public:

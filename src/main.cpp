@@ -38,6 +38,8 @@ void dialogue() {
 
     func f1(begin, end, step);
     grid_points = f1.points_count();
+    // The two test tables and the copy of the second that an operator takes.
+    tabfunc::require_memory(3, grid_points);
     f1.massiv1();
     f1.list_and_save("f1.txt", "\n ");
 
@@ -89,11 +91,9 @@ int main() {
         tabfunc::complain(refusal.what());
     } catch (const std::bad_alloc &) {
         console().flush();
-        const std::string table = grid_points >= 0
-                                      ? "a table of " + std::to_string(grid_points) + " points"
-                                      : std::string("the tables of this grid");
-        tabfunc::complain("not enough memory for " + table +
-                          "; expected a larger step or a shorter interval");
+        tabfunc::complain(grid_points >= 0
+                              ? tabfunc::out_of_memory(grid_points)
+                              : "not enough memory; expected a larger step or a shorter interval");
     }
     console().flush();
     return tabfunc::exit_status();

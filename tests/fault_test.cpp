@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -432,7 +433,7 @@ std::vector<FaultCase> fault_cases() {
          "0 1 1e-9 1 0.3",
          captured,
          small_address_space,
-         {"tabfunc: not enough memory for a table of 1000000000 points..."},
+         {"tabfunc: not enough memory for the tables of 1000000000 points..."},
          1,
          earlier_contents(),
          prompts},
@@ -441,7 +442,7 @@ std::vector<FaultCase> fault_cases() {
          "0 1 0.5 1 1e-9",
          captured,
          small_address_space,
-         {"tabfunc: not enough memory for a table of 1000000000 points..."},
+         {"tabfunc: not enough memory for the tables of 1000000000 points..."},
          1,
          earlier_with_fresh({"f1.txt", "f2.txt", "f3.txt"}),
          prompts + tables + menu + sum + "interpolation: "},
@@ -586,6 +587,44 @@ INSTANTIATE_TEST_SUITE_P(Faults, LargeFault,
                              return std::string(info.param.name);
                          });
 
+// Memory the system can still give (available memory and free swap), in
+// bytes, as /proc/meminfo tells it; 0 when it cannot be read.
+unsigned long long system_memory() {
+    std::ifstream info("/proc/meminfo");
+    std::string key;
+    unsigned long long kb = 0, total = 0;
+    std::string unit;
+    while (info >> key >> kb >> unit) {
+        if (key == "MemAvailable:" || key == "SwapFree:")
+            total += kb;
+    }
+    return total * 1024;
+}
+
+// With memory overcommitted, the largest grid would be allocated and the
+// program killed while filling its tables. It must be refused at once,
+// before any file is touched, on any machine that lacks the memory for
+// its three tables (48 GiB).
+TEST(Memory, GridBeyondTheSystemsMemoryIsRefusedAtOnce) {
+    const unsigned long long needed = 3ull * 2147483647ull * 8ull;
+    const unsigned long long available = system_memory();
+    if (available == 0 || available >= needed) {
+        GTEST_SKIP() << "this machine has the memory for the largest grid";
+    }
+    TempDir dir;
+    plant(dir, earlier_files());
+    RunOptions options;
+    options.timeout_seconds = 10;
+    const RunResult r = run_program(dir, "0 2147483646 1 1 1", options);
+
+    expect_ended_by_itself(r);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tabfunc: not enough memory for the tables of 2147483647 points; expected a "
+                     "larger step or a shorter interval\n");
+    EXPECT_EQ(r.out, prompts);
+    EXPECT_EQ(r.files, earlier_contents());
+}
+
 // Room for the two test tables (16 MB each) but not for the copy of the
 // second that the operator takes: the run stops there, naming the count,
 // with f1.txt and f2.txt complete and nothing after them touched.
@@ -608,7 +647,7 @@ TEST(Memory, NoRoomForTheOperatorsCopy) {
 
     expect_ended_by_itself(r);
     EXPECT_EQ(r.status, 1);
-    expect_err_lines(r.err, {"tabfunc: not enough memory for a table of 2000001 points..."});
+    expect_err_lines(r.err, {"tabfunc: not enough memory for the tables of 2000001 points..."});
     EXPECT_TRUE(r.out == clean.out.substr(0, clean.out.size() - 6))
         << "standard output differs from the dialogue up to the menu";
     auto expected = earlier_contents();
