@@ -67,6 +67,22 @@ inline char *file_line(char *p, const IndexText &index, const NumberText &number
     return p + 2;
 }
 
+// Lists n values on the console, each line followed by `ends` line ends,
+// and writes them to `file` as table file lines, each value formatted once
+// for both.
+void list_and_write(const double *table, int n, int ends, TextOut &out, TextOut &file) {
+    IndexText index;
+    for (int i = 0; i < n; ++i, index.next()) {
+        // Room first, the text last: nothing then stands between making
+        // the text and storing it twice, so it stays in registers.
+        char *line = out.reserve();
+        char *file_piece = file.reserve();
+        const NumberText number = number_text(table[i]);
+        out.commit(list_line(line, index, number, ends));
+        file.commit(file_line(file_piece, index, number));
+    }
+}
+
 // Gives the memory of a table back; assigning {} would keep it.
 void release(std::vector<double> &table) {
     std::vector<double>().swap(table);
@@ -203,16 +219,7 @@ void func::list_and_save(const char *name, std::string_view after_listing) {
     TextOut &out = console();
     TextOut file;
     file.open_truncate(name);
-    IndexText index;
-    for (int i = 0; i < count; ++i, index.next()) {
-        // Room first, the text last: nothing then stands between making
-        // the text and storing it twice, so it stays in registers.
-        char *line = out.reserve();
-        char *file_piece = file.reserve();
-        const NumberText number = number_text(values[static_cast<std::size_t>(i)]);
-        out.commit(list_line(line, index, number, 1));
-        file.commit(file_line(file_piece, index, number));
-    }
+    list_and_write(values.data(), count, 1, out, file);
     out.write(after_listing);
     file.close();
 }
@@ -353,16 +360,7 @@ void func::interpolation(double x0, double x1, double h) {
     TextOut file;
     if (m > 0)
         file.open_append("Interpol.txt");
-    IndexText index;
-    for (int i = 0; i < m; ++i, index.next()) {
-        // Room first, the text last: nothing then stands between making
-        // the text and storing it twice, so it stays in registers.
-        char *line = out.reserve();
-        char *file_piece = file.reserve();
-        const NumberText number = number_text(result[static_cast<std::size_t>(i)]);
-        out.commit(list_line(line, index, number, 2));
-        file.commit(file_line(file_piece, index, number));
-    }
+    list_and_write(result.data(), m, 2, out, file);
     file.close();
 
     // 4-5. The new table replaces the old one.
