@@ -4,6 +4,7 @@
 #include "numtext.h"
 #include "textout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 namespace tabfunc {
@@ -99,8 +102,8 @@ int new_grid_count(double x0, double x1, double h) {
 }
 
 // Memory the system can still give, in bytes: what is free or can be
-// freed at once, and free swap. The largest value when it cannot be told.
-std::uint64_t memory_available() {
+// freed at once, and free swap; the largest value when it cannot be told.
+std::uint64_t system_memory_available() {
     std::FILE *info = std::fopen("/proc/meminfo", "r");
     if (info == nullptr)
         return UINT64_MAX;
@@ -117,6 +120,28 @@ std::uint64_t memory_available() {
     }
     std::fclose(info);
     return found == 0 ? UINT64_MAX : total_kb * 1024;
+}
+
+// Address space this process may still map under its limit (ulimit -v),
+// in bytes; the largest value when there is no limit or it cannot be told.
+std::uint64_t address_space_available() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return UINT64_MAX;
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return UINT64_MAX;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    const std::uint64_t used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (!read)
+        return UINT64_MAX;
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
+std::uint64_t memory_available() {
+    return std::min(system_memory_available(), address_space_available());
 }
 
 // A table of n doubles in `t`; running out of memory ends the run with a

@@ -626,37 +626,27 @@ TEST(Memory, GridBeyondTheSystemsMemoryIsRefusedAtOnce) {
 }
 
 // Room for the two test tables (16 MB each) but not for the copy of the
-// second that the operator takes: the run stops there, naming the count,
-// with f1.txt and f2.txt complete and nothing after them touched.
+// second that the operator takes: the run is refused before the first
+// table is made, naming the count, so no file is rewritten only to find
+// later that the run cannot finish.
 TEST(Memory, NoRoomForTheOperatorsCopy) {
     if (sanitized) {
         GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
     }
-    const std::string grid = "0 2000000 1 ";
-    const RunResult clean = testing_support::run_program(grid + "7");
-    ASSERT_EQ(clean.status, 0) << clean.err;
-    ASSERT_TRUE(clean.out.ends_with(menu + "NOOOOO"));
-
     TempDir dir;
     plant(dir, earlier_files());
     RunOptions options;
     // About 8 MB for the program itself, 32 MB for the two tables; the copy
     // would need 16 MB more.
     options.address_space_bytes = 46ull << 20;
-    const RunResult r = run_program(dir, grid + "1 1", options);
+    const RunResult r = run_program(dir, "0 2000000 1 1 1", options);
 
     expect_ended_by_itself(r);
     EXPECT_EQ(r.status, 1);
-    expect_err_lines(r.err, {"tabfunc: not enough memory for the tables of 2000001 points..."});
-    EXPECT_TRUE(r.out == clean.out.substr(0, clean.out.size() - 6))
-        << "standard output differs from the dialogue up to the menu";
-    auto expected = earlier_contents();
-    expected["f1.txt"] = clean.files.at("f1.txt");
-    expected["f2.txt"] = clean.files.at("f2.txt");
-    // Compared without printing tens of megabytes on a mismatch.
-    ASSERT_EQ(r.files.size(), expected.size());
-    for (const auto &[name, bytes] : expected)
-        EXPECT_TRUE(r.files.count(name) && r.files.at(name) == bytes) << name << " differs";
+    EXPECT_EQ(r.err, "tabfunc: not enough memory for the tables of 2000001 points; expected a "
+                     "larger step or a shorter interval\n");
+    EXPECT_EQ(r.out, prompts);
+    EXPECT_EQ(r.files, earlier_contents());
 }
 
 // Under a file size limit the kernel sends SIGXFSZ, which would end the run
