@@ -146,13 +146,15 @@ verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "missed") }
 # --- the middle size against cat ---------------------------------------------
 say "tabfunc large-grid benchmark: Release build in $build"
 say "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
-measure mid 3 3 1e-6 5e-7
+# Best of five: this is the headline figure, and single runs on a shared
+# machine vary by a third.
+measure mid 5 5 1e-6 5e-7
 ratio=$(awk -v a="${W[mid]}" -v b="${C[mid]}" 'BEGIN { printf "%.2f", a / b }')
 per_point=$(awk -v k="${RSS[mid]}" -v p="${P[mid]}" 'BEGIN { printf "%.1f", k * 1024 / p }')
 say ""
 say "begin 0, end 1, step 1e-6, choice 1, new step 5e-7: ${P[mid]} points resampled onto ${NP[mid]}"
-printf '  program wall time       %8.3f s   (best of 3; user time %.2f s)\n' "${W[mid]}" "${U[mid]}"
-printf '  cat of the same bytes   %8.3f s   (best of 3; %d bytes: stdout and five files)\n' \
+printf '  program wall time       %8.3f s   (best of 5; user time %.2f s)\n' "${W[mid]}" "${U[mid]}"
+printf '  cat of the same bytes   %8.3f s   (best of 5; %d bytes: stdout and five files)\n' \
     "${C[mid]}" "${BYTES[mid]}"
 printf '  program / cat           %8s     (target 3: %s; moonshot 2: %s)\n' \
     "$ratio" "$(verdict "$ratio" 3)" "$(verdict "$ratio" 2)"
