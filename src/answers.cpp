@@ -16,13 +16,18 @@ enum class Got { number, missing, no_digits, out_of_range };
 
 // Everything written so far reaches the console before the program waits;
 // input ending is told apart from an answer without digits by looking for
-// a token first.
-Got extract(double &value) {
+// a token first. True when there is one to read.
+bool answer_ahead() {
     console().flush();
     std::istream &in = answers();
     in >> std::ws;
-    if (!in.good()) // ended (or could not be read at all)
+    return in.good(); // false: ended (or could not be read at all)
+}
+
+Got extract(double &value) {
+    if (!answer_ahead())
         return Got::missing;
+    std::istream &in = answers();
     in >> value;
     if (!in.fail())
         return Got::number;
@@ -81,11 +86,9 @@ double read_new_step() {
 }
 
 int read_choice() {
-    console().flush();
-    std::istream &in = answers();
-    in >> std::ws;
-    if (!in.good())
+    if (!answer_ahead())
         throw Refusal("the menu choice is missing: the input ended; expected 1, 2, 3 or 4");
+    std::istream &in = answers();
     int choice = 0;
     in >> choice;
     if (in.fail()) {

@@ -46,17 +46,12 @@ int grid_count(double points, const char *grid, double lo, double hi, double h) 
     return static_cast<int>(points);
 }
 
-inline char *put_number(char *p, const NumberText &t) {
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), t.bytes);
-    return p + t.size();
-}
-
 // One console table line, "y(i) = v", with `ends` line ends.
 inline char *list_line(char *p, const IndexText &index, const NumberText &number, int ends) {
     std::memcpy(p, "y(", 2);
     p = index.put(p + 2);
     std::memcpy(p, ") = ", 4);
-    p = put_number(p + 4, number);
+    p = number.put(p + 4);
     std::memcpy(p, "\n\n", 2);
     return p + ends;
 }
@@ -65,7 +60,7 @@ inline char *list_line(char *p, const IndexText &index, const NumberText &number
 inline char *file_line(char *p, const IndexText &index, const NumberText &number) {
     p = index.put(p);
     *p++ = ' ';
-    p = put_number(p, number);
+    p = number.put(p);
     std::memcpy(p, " \n", 2);
     return p + 2;
 }

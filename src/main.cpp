@@ -17,10 +17,27 @@ using tabfunc::console;
 using tabfunc::func;
 using tabfunc::TextOut;
 
-// The point count of the grid in use, for a message when memory runs out
-// outside the table allocations that name it themselves (the copy of a
-// table that an operator takes); -1 before the grid is known.
-int grid_points = -1;
+// Runs the operation the menu answer picks; any other answer is told so.
+// cppcheck-suppress constParameter ; the operators change f1 in place
+void dispatch(int choice, func &f1, const func &f2, func &f3) {
+    switch (choice) {
+    case 1:
+        f3 = f1 + f2;
+        break;
+    case 2:
+        f3 = f1 - f2;
+        break;
+    case 3:
+        f3 = f1 / f2;
+        break;
+    case 4:
+        f3 = f1 * f2;
+        break;
+    default:
+        console().write("NOOOOO");
+        break;
+    }
+}
 
 void dialogue() {
     TextOut &out = console();
@@ -37,9 +54,9 @@ void dialogue() {
     }
 
     func f1(begin, end, step);
-    grid_points = f1.points_count();
+    const int points = f1.points_count();
     // The two test tables and the copy of the second that an operator takes.
-    tabfunc::require_memory(3, grid_points);
+    tabfunc::require_memory(3, points);
     f1.massiv1();
     f1.list_and_save("f1.txt", "\n ");
 
@@ -52,26 +69,12 @@ void dialogue() {
 
     out.write(" \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n");
     const int choice = tabfunc::read_choice();
-    switch (choice) {
-    case 1:
-        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
-        f3 = f1 + f2;
-        break;
-    case 2:
-        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
-        f3 = f1 - f2;
-        break;
-    case 3:
-        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
-        f3 = f1 / f2;
-        break;
-    case 4:
-        // cppcheck-suppress unreadVariable ; the dialogue keeps the result as f3
-        f3 = f1 * f2;
-        break;
-    default:
-        out.write("NOOOOO");
-        break;
+    // The tables allocate through a check that names their size; the copy
+    // of f2 that an operator takes is the one allocation that does not.
+    try {
+        dispatch(choice, f1, f2, f3);
+    } catch (const std::bad_alloc &) {
+        throw tabfunc::Refusal(tabfunc::out_of_memory(points));
     }
 }
 
@@ -91,9 +94,7 @@ int main() {
         tabfunc::complain(refusal.what());
     } catch (const std::bad_alloc &) {
         console().flush();
-        tabfunc::complain(grid_points >= 0
-                              ? tabfunc::out_of_memory(grid_points)
-                              : "not enough memory; expected a larger step or a shorter interval");
+        tabfunc::complain("not enough memory; expected a larger step or a shorter interval");
     }
     console().flush();
     return tabfunc::exit_status();

@@ -331,12 +331,7 @@ char *write_number_reference(char *out, double v) {
 }
 
 char *write_number(char *out, double v) {
-    u128 text;
-    int size;
-    if (!fast_text(v, text, size))
-        return write_number_reference(out, v);
-    std::memcpy(out, &text, 16);
-    return out + size;
+    return number_text(v).put(out);
 }
 
 NumberText number_text(double v) {

@@ -29,6 +29,11 @@ char *write_number(char *out, double v);
 struct NumberText {
     __m128i bytes;
     int size() const { return _mm_extract_epi16(bytes, 7) >> 8; }
+    // Stores the text at p (16 bytes there); returns the end of the text.
+    char *put(char *p) const {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), bytes);
+        return p + size();
+    }
 };
 NumberText number_text(double v);
 

@@ -10,6 +10,23 @@ namespace tabfunc {
 
 namespace {
 int status = 0;
+
+// Writes all of [data, data + size) to fd; 0, or the errno of the failure.
+int write_all(int fd, const char *data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO; // no progress: do not spin
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 } // namespace
 
 void complain(std::string_view what) {
@@ -17,18 +34,9 @@ void complain(std::string_view what) {
     line.append(what);
     line.push_back('\n');
     // Unbuffered on purpose: the message must not wait for, or be lost
-    // with, any buffered output.
-    const char *p = line.data();
-    std::size_t left = line.size();
-    while (left > 0) {
-        ssize_t n = ::write(2, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // nowhere left to say it; the exit status still tells
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    // with, any buffered output. If even this fails there is nowhere left
+    // to say it; the exit status still tells.
+    (void)write_all(2, line.data(), line.size());
     status = 1;
 }
 
@@ -106,19 +114,8 @@ void TextOut::drain() {
     if (mode_ == Mode::capture) {
         capture_->append(buffer_, used_);
     } else if (!failed_ && mode_ != Mode::closed) {
-        const char *p = buffer_;
-        std::size_t left = used_;
-        while (left > 0) {
-            ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                fail(errno);
-                break;
-            }
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (const int error = write_all(fd_, buffer_, used_))
+            fail(error);
     }
     used_ = 0;
 }

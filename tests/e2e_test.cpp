@@ -11,6 +11,7 @@
 // and s5 = sin 0.5 = 0.479425538604203.
 
 #include "run_program.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ using testing_support::TempDir;
 
 using Files = std::map<std::string, std::string>;
 using Values = std::vector<std::string>;
+using testing_support::listing;
+using testing_support::table_file;
 
 // ---- What the program writes, piece by piece -------------------------
 
@@ -36,22 +39,6 @@ const std::string prompts = " enter the beginning of the  function "
                             "\n enter the end of the  function "
                             "\n enter the step of the 1st function ";
 const std::string menu = " \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n";
-
-// A console listing: "y(i) = v" per value, each followed by `ends`.
-std::string listing(const Values &values, const std::string &ends = "\n") {
-    std::string text;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        text += "y(" + std::to_string(i) + ") = " + values[i] + ends;
-    return text;
-}
-
-// A table file: "i v " and a line end per value.
-std::string table_file(const Values &values) {
-    std::string text;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        text += std::to_string(i) + " " + values[i] + " \n";
-    return text;
-}
 
 // Everything up to and including the menu: prompts, both test tables.
 std::string up_to_menu(const Values &cubes, const Values &sines) {
@@ -68,7 +55,7 @@ std::string combined_part(const std::string &label, const Values &combined) {
 // What follows the new step: resampled values each with an empty line
 // after it, the equation (empty when none is printed) and the fitted line.
 std::string chain_part(const Values &resampled, const std::string &equation, const Values &fit) {
-    return "interpolation: " + listing(resampled, "\n\n") + "end of interpol" +
+    return "interpolation: " + listing(resampled, 2) + "end of interpol" +
            " approximation: " + equation + listing(fit) + "end of appox";
 }
 

@@ -7,6 +7,7 @@
 // result the way func.cpp does.
 #include "answers.h"
 #include "func.h"
+#include "test_support.h"
 #include "textout.h"
 
 #include <gtest/gtest.h>
@@ -53,22 +54,8 @@ void expect_table(const std::vector<double> &expected, const std::vector<double>
 }
 
 using Texts = std::vector<std::string>;
-
-// Console listing: "y(i) = v" and `ends` line ends per value.
-std::string listing(const Texts &values, int ends = 1) {
-    std::string s;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        s += "y(" + std::to_string(i) + ") = " + values[i] + std::string(ends, '\n');
-    return s;
-}
-
-// Table file: "i v " and a line end per value.
-std::string table_file(const Texts &values) {
-    std::string s;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        s += std::to_string(i) + " " + values[i] + " \n";
-    return s;
-}
+using testing_support::listing;
+using testing_support::table_file;
 
 // Every test runs in a fresh empty working directory, with the console
 // captured and the answers taken from a string.

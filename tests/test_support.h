@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace testing_support {
@@ -48,5 +49,22 @@ class Rng {
   private:
     std::uint64_t state_;
 };
+
+// The expected text of a console listing: "y(i) = v" per value, each
+// followed by `ends` line ends.
+inline std::string listing(const std::vector<std::string> &values, int ends = 1) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += "y(" + std::to_string(i) + ") = " + values[i] + std::string(ends, '\n');
+    return text;
+}
+
+// The expected text of a table file: "i v " and a line end per value.
+inline std::string table_file(const std::vector<std::string> &values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += std::to_string(i) + " " + values[i] + " \n";
+    return text;
+}
 
 } // namespace testing_support
