@@ -1,5 +1,6 @@
 #include "answers.h"
 
+#include "errors.h"
 #include "textout.h"
 
 #include <iostream>

@@ -1,28 +1,24 @@
 #include "func.h"
 
 #include "answers.h"
+#include "errors.h"
+#include "extended.h"
 #include "numtext.h"
+#include "platform.h"
+#include "sine.h"
 #include "textout.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tabfunc {
 
 namespace {
-
-using ext = long double;
 
 // (hi - lo) / h + 1 at extended precision, rounded once when stored.
 double grid_points(double lo, double hi, double h) {
@@ -86,59 +82,6 @@ void release(std::vector<double> &table) {
     std::vector<double>().swap(table);
 }
 
-// The point count of the resampling grid from x0 by h up to x1; a step
-// that is not positive cannot make a grid and is refused.
-int new_grid_count(double x0, double x1, double h) {
-    if (!(h > 0)) {
-        throw Refusal("the new step is " + shortest_text(h) +
-                      "; expected a positive number such as 0.25");
-    }
-    return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
-}
-
-// Memory the system can still give, in bytes: what is free or can be
-// freed at once, and free swap; the largest value when it cannot be told.
-std::uint64_t system_memory_available() {
-    std::FILE *info = std::fopen("/proc/meminfo", "r");
-    if (info == nullptr)
-        return UINT64_MAX;
-    std::uint64_t total_kb = 0;
-    int found = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, info) != nullptr) {
-        unsigned long long kb = 0;
-        if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1 ||
-            std::sscanf(line, "SwapFree: %llu kB", &kb) == 1) {
-            total_kb += kb;
-            ++found;
-        }
-    }
-    std::fclose(info);
-    return found == 0 ? UINT64_MAX : total_kb * 1024;
-}
-
-// Address space this process may still map under its limit (ulimit -v),
-// in bytes; the largest value when there is no limit or it cannot be told.
-std::uint64_t address_space_available() {
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return UINT64_MAX;
-    std::FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return UINT64_MAX;
-    unsigned long long pages = 0;
-    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
-    std::fclose(statm);
-    const std::uint64_t used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    if (!read)
-        return UINT64_MAX;
-    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-}
-
-std::uint64_t memory_available() {
-    return std::min(system_memory_available(), address_space_available());
-}
-
 // A table of n doubles in `t`; running out of memory ends the run with a
 // message that names the size instead of a crash.
 void make_table(std::vector<double> &t, int n) {
@@ -146,15 +89,8 @@ void make_table(std::vector<double> &t, int n) {
     try {
         release(t);
         t.reserve(static_cast<std::size_t>(n));
-        // Large tables are asked to come in huge pages: a million-point run
-        // otherwise spends a good part of its system time on page faults.
-        // Only a hint; the memory is touched first by the fill below.
-        constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
-        const auto from = reinterpret_cast<std::uintptr_t>(t.data());
-        const std::uintptr_t first = (from + huge_page - 1) & ~(huge_page - 1);
-        const std::uintptr_t last = (from + sizeof(double) * t.capacity()) & ~(huge_page - 1);
-        if (last > first)
-            ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+        // Only a hint, given before the fill below first touches the memory.
+        platform::hint_huge_pages(t.data(), sizeof(double) * t.capacity());
         t.assign(static_cast<std::size_t>(n), 0.0);
     } catch (const std::bad_alloc &) {
         throw Refusal(out_of_memory(n));
@@ -162,6 +98,18 @@ void make_table(std::vector<double> &t, int n) {
 }
 
 } // namespace
+
+int grid_size(double begin, double end, double step) {
+    return grid_count(grid_points(begin, end, step), "the grid", begin, end, step);
+}
+
+int new_grid_size(double x0, double x1, double h) {
+    if (!(h > 0)) {
+        throw Refusal("the new step is " + shortest_text(h) +
+                      "; expected a positive number such as 0.25");
+    }
+    return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
+}
 
 std::string out_of_memory(int points) {
     return "not enough memory for the tables of " + std::to_string(points) +
@@ -174,7 +122,7 @@ void require_memory(int tables, int points) {
     // when the table is filled: ask first.
     const std::uint64_t bytes =
         static_cast<std::uint64_t>(tables) * static_cast<std::uint64_t>(points) * sizeof(double);
-    if (points > 0 && bytes > memory_available()) {
+    if (points > 0 && bytes > platform::memory_available()) {
         throw Refusal(out_of_memory(points));
     }
 }
@@ -210,7 +158,7 @@ void func::massiv1() {
 void func::massiv2() {
     make_table(values, count);
     for (int i = 0; i < count; ++i)
-        values[i] = std::sin(abscissa(i));
+        values[i] = sine(abscissa(i));
     console().write("y=sin(x) \n");
 }
 
@@ -258,10 +206,10 @@ func func::operator*(func other) {
 }
 
 func func::chain(Op op, func &other) {
-    // 1. The record handed back: this grid, no table.
+    // The record handed back covers this grid and has no table.
     func returned(begin, end, step);
 
-    // 2-3. Combine point by point in IEEE arithmetic, no checks: x/0 is
+    // Combine point by point in IEEE arithmetic, no checks: x/0 is
     // infinite, 0/0 is NaN.
     if (other.values.size() < values.size())
         throw std::invalid_argument(
@@ -293,23 +241,21 @@ func func::chain(Op op, func &other) {
         break;
     }
 
-    // 4. The label, for the two operators that have one.
+    // Only the quotient and the product have a label.
     if (op == Op::quotient)
         console().write(" division: \n ");
     else if (op == Op::product)
         console().write(" multiply: \n ");
 
-    // 5. The combined table replaces the current one.
     values = std::move(combined);
     release(combined);
 
-    // 6-9. List and save, ask for the new step, resample, fit.
     list_and_save("f3.txt", "");
     console().write("enter new step");
     newstep = read_new_step();
     // Refused here, with the answer, rather than halfway into the
     // resampling's output.
-    new_grid_count(begin, end, newstep);
+    new_grid_size(begin, end, newstep);
     console().write("interpolation: ");
     interpolation(begin, end, newstep);
     console().write(" approximation: ");
@@ -334,13 +280,11 @@ func func::chain(Op op, func &other) {
 //   before anything is opened or allocated.
 // No index outside the table is ever read.
 void func::interpolation(double x0, double x1, double h) {
-    // 1. The new grid.
-    const int m = new_grid_count(x0, x1, h);
+    const int m = new_grid_size(x0, x1, h);
 
-    // 2. The new table.
     make_table(result, m);
 
-    // 3. The new values. They are listed and appended after the whole
+    // The new values are listed and appended after the whole
     // table is computed, which leaves the files exactly as listing each
     // point right after its computation would, and lets the arithmetic of
     // neighbouring points overlap.
@@ -383,12 +327,10 @@ void func::interpolation(double x0, double x1, double h) {
     list_and_write(result.data(), m, 2, out, file);
     file.close();
 
-    // 4-5. The new table replaces the old one.
     count = m;
     values = std::move(result);
     release(result);
 
-    // 6.
     out.write("end of interpol");
 }
 
@@ -402,7 +344,7 @@ void func::interpolation(double x0, double x1, double h) {
 // - a NaN anywhere in the table makes a and b NaN: no equation;
 // - b exactly 0 or NaN: no equation, the values are still listed and saved.
 void func::approximation(double x0, double /*x1*/, double h) {
-    // 2-3. The sums, each stored after its addition.
+    // Each sum is stored after its addition.
     double sxy = 0, sx = 0, sy = 0, sxx = 0;
     for (int i = 0; i < count; ++i) {
         const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
@@ -413,13 +355,12 @@ void func::approximation(double x0, double /*x1*/, double h) {
         sxx = static_cast<double>(sxx + static_cast<ext>(x) * x);
     }
 
-    // 4. The coefficients.
     const double n = count;
     const double a = static_cast<double>((static_cast<ext>(n) * sxy - static_cast<ext>(sx) * sy) /
                                          (static_cast<ext>(n) * sxx - static_cast<ext>(sx) * sx));
     const double b = static_cast<double>((static_cast<ext>(sy) - static_cast<ext>(a) * sx) / n);
 
-    // 5. The equation, unless b is zero or NaN.
+    // The equation is printed unless b is zero or NaN.
     TextOut &out = console();
     if (b > 0 || b < 0) {
         char *p = out.reserve();
@@ -432,7 +373,7 @@ void func::approximation(double x0, double /*x1*/, double h) {
         out.commit(p);
     }
 
-    // 1, 6-7. The line's values replace the table. They are built in the old
+    // The line's values replace the table. They are built in the old
     // table's storage, which the fit no longer needs: a large run's peak
     // memory stays at one table and nothing new is allocated.
     result = std::move(values);
@@ -443,7 +384,6 @@ void func::approximation(double x0, double /*x1*/, double h) {
     values = std::move(result);
     release(result);
 
-    // 8-9.
     list_and_save("approximation.txt", "");
     out.write("end of appox");
 }

@@ -2,27 +2,30 @@
 // operation of the program on it.
 //
 // Arithmetic: values are stored as doubles and point counts as 32-bit ints.
-// Each intermediate inside one expression is evaluated in long double (the
-// x87 80-bit format, 64-bit significand) and rounded to double exactly where
-// a value is stored in a field, a table element or a named local. This
-// decides visible digits: 0.2 to 0.9 by 0.1 has 8 points, not 7.
+// Each intermediate inside one expression is evaluated in the 80-bit
+// extended format (64-bit significand; see extended.h) and rounded to double
+// exactly where a value is stored in a field, a table element or a named
+// local. This decides visible digits: 0.2 to 0.9 by 0.1 has 8 points, not 7.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::radix == 2,
-              "tabfunc needs long double to be the 80-bit x87 extended format "
-              "(64-bit significand); build it with g++ or clang for x86");
 
 namespace tabfunc {
 
 // Largest grid the program accepts: the point count is a signed 32-bit int.
 inline constexpr double max_points = 2147483647.0;
+
+// The point count of the grid from `begin` by `step` up to `end`, as a
+// record's constructor computes it: ((end - begin) / step + 1) truncated,
+// 0 below one point or for NaN; refused (Refusal) beyond max_points.
+int grid_size(double begin, double end, double step);
+
+// The point count of the resampling grid from x0 by h up to x1, counted
+// the same way; a step that is not positive, or NaN, is refused too.
+int new_grid_size(double x0, double x1, double h);
 
 // Refuses (Refusal, naming the point count) when the system has not the
 // memory for `tables` tables of `points` values each.

@@ -3,11 +3,12 @@
 // onto a new step and fits a least-squares straight line to it.
 
 #include "answers.h"
+#include "errors.h"
 #include "func.h"
 #include "numtext.h"
+#include "platform.h"
 #include "textout.h"
 
-#include <csignal>
 #include <new>
 #include <string>
 
@@ -81,12 +82,7 @@ void dialogue() {
 } // namespace
 
 int main() {
-    tabfunc::guard_standard_descriptors();
-    // A reader that goes away, or a file size limit reached, must not kill
-    // the run before the other files are written; the failed write is
-    // reported instead (EPIPE, EFBIG).
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    tabfunc::platform::prepare_process();
     try {
         dialogue();
     } catch (const tabfunc::Refusal &refusal) {

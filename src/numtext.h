@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 #include <string>
 
 namespace tabfunc {
@@ -20,18 +19,20 @@ inline constexpr int number_text_max = 32;
 // end of the text; no terminating NUL.
 char *write_number(char *out, double v);
 
-// The same text as the 16 bytes of a vector register, for a caller that
-// puts one number in two places: byte j of the text is byte j of `bytes`,
-// bytes past the text are of no meaning, and the last byte holds the
-// length (the text has at most 13 bytes). It comes back in a register, so
-// storing it twice never reads back text just written, which the processor
-// would first have to let reach memory.
+// The same text as two 64-bit words, for a caller that puts one number in
+// two places: byte j of the text is byte j of the words (`lo` first, in
+// memory order), bytes past the text are of no meaning, and the last byte
+// of `hi` holds the length (the text has at most 13 bytes). It comes back
+// in registers, so storing it twice never reads back text just written,
+// which the processor would first have to let reach memory.
 struct NumberText {
-    __m128i bytes;
-    int size() const { return _mm_extract_epi16(bytes, 7) >> 8; }
+    std::uint64_t lo;
+    std::uint64_t hi;
+    int size() const { return static_cast<int>(hi >> 56); }
     // Stores the text at p (16 bytes there); returns the end of the text.
     char *put(char *p) const {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), bytes);
+        std::memcpy(p, &lo, 8);
+        std::memcpy(p + 8, &hi, 8);
         return p + size();
     }
 };

@@ -1,39 +1,13 @@
-// Buffered text output for the console and the table files, and the
-// program's one error policy.
-//
-// Error policy:
-// - A refused answer (a number that cannot be used) is thrown as `Refusal`
-//   from wherever it is found; the dialogue's single handler in main writes
-//   it through `complain` and ends the run with exit status 1.
-// - A file or standard output that cannot be written is reported through
-//   `complain` once, when it is found, and the run goes on; the exit status
-//   becomes 1.
-// Every message is one line on standard error: "tabfunc: " and the text.
+// Buffered text output for the console and the table files. A destination
+// that cannot be written is reported once, through the error policy of
+// errors.h, and later output to it is dropped.
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tabfunc {
-
-// An answer the program cannot work with; what() says what was wrong and
-// what is expected, in plain words, without the program's name.
-class Refusal : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// Writes "tabfunc: <what>" and a line end on standard error and makes the
-// run end with exit status 1.
-void complain(std::string_view what);
-
-// 0, or 1 once anything has been complained about.
-int exit_status();
-
-// Forgets earlier complaints (for tests that run several dialogues).
-void reset_exit_status();
 
 // A text destination with its own buffer. Writes go to a file descriptor,
 // or to a string when capturing (tests). The first write error is reported
@@ -79,9 +53,7 @@ class TextOut {
 
   private:
     enum class Mode { closed, fd_owned, fd_borrowed, capture };
-    // Opens `name` write-only, created when absent, with `how` (O_TRUNC or
-    // O_APPEND) added.
-    void open_file(const char *name, int how);
+    void open_file(const char *name, bool append);
     void drain();
     void fail(int error);
 
@@ -96,10 +68,5 @@ class TextOut {
 
 // The console: standard output, flushed before every read of an answer.
 TextOut &console();
-
-// Makes sure descriptors 0, 1 and 2 are taken, so that a file opened later
-// can never land on one of them when the program was started with a
-// standard stream closed.
-void guard_standard_descriptors();
 
 } // namespace tabfunc

@@ -6,6 +6,7 @@
 // by hand (each step noted next to the case). Nothing here recomputes a
 // result the way func.cpp does.
 #include "answers.h"
+#include "errors.h"
 #include "func.h"
 #include "test_support.h"
 #include "textout.h"

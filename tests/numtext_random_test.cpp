@@ -57,10 +57,11 @@ class Checker {
         char ref[tabfunc::number_text_max];
         char *fast_end = tabfunc::write_number(fast, v);
         char *ref_end = tabfunc::write_number_reference(ref, v);
-        // The register form must hold the same text.
+        // The two-word form must hold the same text.
         const tabfunc::NumberText words = tabfunc::number_text(v);
         char word_text[16];
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(word_text), words.bytes);
+        std::memcpy(word_text, &words.lo, 8);
+        std::memcpy(word_text + 8, &words.hi, 8);
         if (fast_end - fast == ref_end - ref &&
             std::memcmp(fast, ref, static_cast<std::size_t>(ref_end - ref)) == 0 &&
             words.size() == ref_end - ref &&

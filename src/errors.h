@@ -1,0 +1,40 @@
+// The program's one error policy.
+//
+// - A refused answer (a number that cannot be used) is thrown as `Refusal`
+//   from wherever it is found; the program's single handler writes it
+//   through `complain` and ends the run with exit status 1.
+// - A file or standard output that cannot be written is reported through
+//   `complain` once, when it is found, and the run goes on; the exit status
+//   becomes 1.
+// Every message is one line on standard error: the program's name, ": " and
+// the text, which says what was wrong and what is expected.
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+namespace tabfunc {
+
+// An answer the program cannot work with; what() says what was wrong and
+// what is expected, in plain words, without the program's name.
+class Refusal : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The name that starts every message: "tabfunc" unless a program says
+// otherwise before its first message. `name` must outlive the run.
+void set_program_name(std::string_view name);
+std::string_view program_name();
+
+// Writes "<program>: <what>" and a line end on standard error and makes the
+// run end with exit status 1.
+void complain(std::string_view what);
+
+// 0, or 1 once anything has been complained about.
+int exit_status();
+
+// Forgets earlier complaints (for tests that run several dialogues).
+void reset_exit_status();
+
+} // namespace tabfunc
