@@ -367,15 +367,18 @@ std::string compare(const RunResult &model, const RunResult &prog) {
 // many there were.
 void run_all(const std::vector<Dialogue> &dialogues) {
     RunOptions model_options;
-    model_options.program = TABFUNC_MODEL;
+    // Another build of the model (for the platform of the program under
+    // test) can be set from outside, as the program itself can.
+    const char *model = std::getenv("TABFUNC_MODEL");
+    model_options.program = model != nullptr && *model != '\0' ? model : TABFUNC_MODEL;
     int mismatches = 0;
     std::string first;
     std::vector<std::string> others;
     for (const Dialogue &d : dialogues) {
         TempDir model_dir, prog_dir;
         for (const auto &[name, bytes] : d.before) {
-            model_dir.write(name, bytes);
-            prog_dir.write(name, bytes);
+            model_dir.plant(name, bytes);
+            prog_dir.plant(name, bytes);
         }
         RunResult m = testing_support::run_program(model_dir, d.input, model_options);
         RunResult p = testing_support::run_program(prog_dir, d.input);

@@ -162,7 +162,7 @@ void run_and_compare(const TempDir &dir, const Case &c) {
 void run_case(const Case &c) {
     TempDir dir;
     for (const auto &[name, bytes] : c.prepared)
-        dir.write(name, bytes);
+        dir.plant(name, bytes);
     run_and_compare(dir, c);
 }
 

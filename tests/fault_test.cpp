@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -35,6 +38,14 @@ namespace fs = std::filesystem;
 using testing_support::sanitized;
 
 namespace {
+
+// The faults below that need Linux itself (/dev/full, address-space and
+// file-size limits, a preloaded library, a pipe) reach the program only
+// when it runs directly here, not through a runner such as wine or qemu.
+#define SKIP_UNLESS_DIRECT()                                                                       \
+    if (!testing_support::runs_directly())                                                         \
+    GTEST_SKIP() << "needs the program to run directly on Linux; it runs through "                 \
+                 << std::getenv("TABFUNC_RUNNER")
 
 // The typical run: grid 0, 0.5, 1; the sum; new step 0.3 (new points 0,
 // 0.3, 0.6, 0.9). Every value below is worked out by hand:
@@ -103,7 +114,7 @@ void plant(const TempDir &dir, const std::vector<Planted> &planted) {
             fs::create_symlink("no-such-directory/" + p.name, at);
             break;
         case Put::earlier_file:
-            dir.write(p.name, earlier(p.name));
+            dir.plant(p.name, earlier(p.name));
             break;
         }
     }
@@ -457,6 +468,12 @@ class Fault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
     const FaultCase &c = GetParam();
+    const bool plain_files = std::all_of(c.planted.begin(), c.planted.end(), [](const Planted &p) {
+        return p.what == Put::directory || p.what == Put::earlier_file;
+    });
+    if (!plain_files || c.stdout_kind != StdoutKind::captured || c.address_space) {
+        SKIP_UNLESS_DIRECT();
+    }
     if (c.address_space && sanitized) {
         GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
     }
@@ -493,6 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(fault_cases()),
 // file is closed. The data is all there as far as the program can tell,
 // but the file is still reported, once, and the run ends with status 1.
 TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
+    SKIP_UNLESS_DIRECT();
     if (sanitized) {
         GTEST_SKIP() << "the sanitizer runtime must come first among preloaded libraries";
     }
@@ -532,6 +550,7 @@ void PrintTo(const LargeCase &c, std::ostream *os) {
 class LargeFault : public testing::TestWithParam<LargeCase> {};
 
 TEST_P(LargeFault, OneMessageAndEverythingElseAsWithoutTheFault) {
+    SKIP_UNLESS_DIRECT();
     const LargeCase &c = GetParam();
     const RunResult clean = testing_support::run_program(c.input);
     ASSERT_EQ(clean.status, 0) << clean.err;
@@ -606,6 +625,7 @@ unsigned long long system_memory() {
 // before any file is touched, on any machine that lacks the memory for
 // its three tables (48 GiB).
 TEST(Memory, GridBeyondTheSystemsMemoryIsRefusedAtOnce) {
+    SKIP_UNLESS_DIRECT();
     const unsigned long long needed = 3ull * 2147483647ull * 8ull;
     const unsigned long long available = system_memory();
     if (available == 0 || available >= needed) {
@@ -630,6 +650,7 @@ TEST(Memory, GridBeyondTheSystemsMemoryIsRefusedAtOnce) {
 // table is made, naming the count, so no file is rewritten only to find
 // later that the run cannot finish.
 TEST(Memory, NoRoomForTheOperatorsCopy) {
+    SKIP_UNLESS_DIRECT();
     if (sanitized) {
         GTEST_SKIP() << "AddressSanitizer cannot start under a small address-space limit";
     }
@@ -653,6 +674,7 @@ TEST(Memory, NoRoomForTheOperatorsCopy) {
 // at the first file. The program must instead report each file, go on, and
 // leave in each file what fitted below the limit.
 TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
+    SKIP_UNLESS_DIRECT();
     const std::string input = "0 1000 1 1 1"; // about 17 kB in each of the five files
     RunResult clean;
     {
@@ -694,6 +716,7 @@ TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
 // A reader that has gone away before the first write: SIGPIPE must not end
 // the run; the broken pipe is reported and every file is written.
 TEST(StandardOutput, ReaderGoneIsReportedAndTheFilesAreWritten) {
+    SKIP_UNLESS_DIRECT();
     TempDir dir;
     TempDir io;
     io.write("stdin", typical_input);
@@ -716,7 +739,8 @@ TEST(StandardOutput, ReaderGoneIsReportedAndTheFilesAreWritten) {
         ::close(in);
         ::close(err);
         ::close(pipe_fds[1]);
-        ::execl(TABFUNC_BINARY, TABFUNC_BINARY, static_cast<char *>(nullptr));
+        const std::string program = testing_support::program_under_test();
+        ::execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
         ::_exit(127);
     }
     ::close(pipe_fds[1]);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -33,7 +34,63 @@ void spit(const fs::path &p, const std::string &bytes) {
         throw std::runtime_error("cannot write " + p.string());
 }
 
+std::vector<std::string> runner_words() {
+    std::vector<std::string> words;
+    const char *runner = std::getenv("TABFUNC_RUNNER");
+    std::istringstream in(runner != nullptr ? runner : "");
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+std::string with_crlf(const std::string &text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char ch : text) {
+        if (ch == '\n')
+            out += '\r';
+        out += ch;
+    }
+    return out;
+}
+
+// The text of a CR LF program's output with plain line ends; a line end
+// without its CR is a fault of the program, reported against `what`.
+std::string without_crlf(const std::string &bytes, const std::string &what) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t bare = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        if (bytes[i] == '\n')
+            ++bare;
+        out += bytes[i];
+    }
+    if (bare > 0)
+        ADD_FAILURE() << what << ": " << bare << " line ends without CR";
+    return out;
+}
+
+std::string text_of(const std::string &bytes, const std::string &what) {
+    return writes_crlf() ? without_crlf(bytes, what) : bytes;
+}
+
 } // namespace
+
+std::string program_under_test() {
+    const char *program = std::getenv("TABFUNC_PROGRAM");
+    return program != nullptr && *program != '\0' ? program : TABFUNC_BINARY;
+}
+
+bool runs_directly() {
+    return runner_words().empty();
+}
+
+bool writes_crlf() {
+    const char *ends = std::getenv("TABFUNC_LINE_END");
+    return ends != nullptr && std::string(ends) == "crlf";
+}
 
 TempDir::TempDir() {
     std::string tmpl = (fs::temp_directory_path() / "tabfunc-test-XXXXXX").string();
@@ -51,6 +108,10 @@ void TempDir::write(const std::string &name, const std::string &bytes) const {
     spit(path_ / name, bytes);
 }
 
+void TempDir::plant(const std::string &name, const std::string &text) const {
+    spit(path_ / name, writes_crlf() ? with_crlf(text) : text);
+}
+
 std::string TempDir::read(const std::string &name) const {
     return slurp(path_ / name);
 }
@@ -61,7 +122,8 @@ std::map<std::string, std::string> TempDir::files() const {
         // A planted symlink loop or dangling link is not a file of the run.
         std::error_code ec;
         if (entry.is_regular_file(ec) && !ec)
-            all[entry.path().filename().string()] = slurp(entry.path());
+            all[entry.path().filename().string()] =
+                text_of(slurp(entry.path()), entry.path().filename().string());
     }
     return all;
 }
@@ -120,7 +182,13 @@ RunResult run_program(const TempDir &dir, const std::string &input, const RunOpt
         // No core files from a crashing run.
         struct rlimit no_core = {0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);
-        ::execl(options.program.c_str(), options.program.c_str(), static_cast<char *>(nullptr));
+        std::vector<std::string> words = runner_words();
+        words.push_back(options.program);
+        std::vector<char *> argv;
+        for (auto &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
 
@@ -148,8 +216,8 @@ RunResult run_program(const TempDir &dir, const std::string &input, const RunOpt
         result.signal = WTERMSIG(wstatus);
     }
     if (options.stdout_kind == StdoutKind::captured)
-        result.out = slurp(out_path);
-    result.err = slurp(err_path);
+        result.out = text_of(slurp(out_path), "standard output");
+    result.err = text_of(slurp(err_path), "standard error");
     result.files = dir.files();
     return result;
 }

@@ -1,6 +1,14 @@
 // Runs the built tabfunc as a user would: in a fresh temporary working
 // directory, with the answers on standard input, and collects standard
 // output, standard error, how the run ended and every file it left.
+//
+// The program under test can be another build of it, set from outside:
+// - TABFUNC_PROGRAM: the program to run instead of the one built here;
+// - TABFUNC_RUNNER: words put before it (`wine`, or `qemu-aarch64 -L dir`);
+// - TABFUNC_LINE_END=crlf: the program writes its text with CR LF line
+//   ends (a Windows build). Every line end it writes must then be CR LF;
+//   the harness checks that and hands the tests the text with plain line
+//   ends, so every expectation reads the same on every platform.
 #pragma once
 
 #include <filesystem>
@@ -21,14 +29,30 @@ class TempDir {
     TempDir &operator=(const TempDir &) = delete;
 
     const std::filesystem::path &path() const { return path_; }
+    // Writes `bytes` exactly.
     void write(const std::string &name, const std::string &bytes) const;
+    // Writes a text as the program under test would have written it, with
+    // its line ends: a file of an earlier run.
+    void plant(const std::string &name, const std::string &text) const;
     std::string read(const std::string &name) const;
-    // Every regular file directly in the directory, by name, with its bytes.
+    // Every regular file directly in the directory, by name, with its bytes
+    // (its text, for a program that writes CR LF line ends).
     std::map<std::string, std::string> files() const;
 
   private:
     std::filesystem::path path_;
 };
+
+// The program the tests run: TABFUNC_PROGRAM, or the one built here.
+std::string program_under_test();
+
+// True when the program runs directly on this Linux system, not through a
+// runner: only then do /dev/full, address-space limits and preloaded
+// libraries reach it as the tests mean them to.
+bool runs_directly();
+
+// True when the program under test writes CR LF line ends.
+bool writes_crlf();
 
 enum class StdoutKind {
     captured, // a file the harness reads back
@@ -42,8 +66,8 @@ struct RunOptions {
     std::optional<unsigned long long> address_space_bytes;
     // The run is killed after this long and reported as timed out.
     double timeout_seconds = 20;
-    // The program to run; the built tabfunc unless a test says otherwise.
-    std::string program = TABFUNC_BINARY;
+    // The program to run; the one under test unless a test says otherwise.
+    std::string program = program_under_test();
     // Variables set in the program's environment, in addition to this
     // process's own.
     std::vector<std::pair<std::string, std::string>> environment;
