@@ -184,6 +184,7 @@ RunResult run_program(const TempDir &dir, const std::string &input, const RunOpt
         ::setrlimit(RLIMIT_CORE, &no_core);
         std::vector<std::string> words = runner_words();
         words.push_back(options.program);
+        words.insert(words.end(), options.arguments.begin(), options.arguments.end());
         std::vector<char *> argv;
         for (auto &w : words)
             argv.push_back(w.data());

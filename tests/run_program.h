@@ -68,6 +68,8 @@ struct RunOptions {
     double timeout_seconds = 20;
     // The program to run; the one under test unless a test says otherwise.
     std::string program = program_under_test();
+    // Command-line arguments after the program's name.
+    std::vector<std::string> arguments;
     // Variables set in the program's environment, in addition to this
     // process's own.
     std::vector<std::pair<std::string, std::string>> environment;
