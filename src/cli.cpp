@@ -41,7 +41,7 @@ Files written, one line "i v " per point (its index and its value):
   Interpol.txt       the combined table resampled onto the new step; only
                      ever appended to, so it keeps the lines of earlier runs
   approximation.txt  the fitted line on the new step
-The others are rewritten by each run that gets as far as them.
+The other four are rewritten by each run that gets as far as them.
 
 Numbers are written as printf's %g writes them at precision 6, with at
 least three exponent digits (1e+006, 9e-005), NaN as nan and infinities as
