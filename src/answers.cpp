@@ -86,7 +86,7 @@ class AnswerSource : public std::streambuf {
     }
 
     std::streambuf *other_ = nullptr;
-    char buffer_[4096];
+    char buffer_[4096] = {};
     const char *mark_ = nullptr;
     bool ended_ = false;
     int error_ = 0;

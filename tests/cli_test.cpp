@@ -62,6 +62,10 @@ struct Row {
     Stream stream; // where the text goes; the other stream stays empty
     std::string text;
     bool whole; // the stream is exactly `text`; otherwise it begins with it
+    // Windows hands a program its arguments in the system's code page,
+    // not as the bytes given: such a row holds only where the program runs
+    // directly.
+    bool bytes_as_given = false;
 };
 
 void PrintTo(const Row &row, std::ostream *os) {
@@ -72,6 +76,9 @@ class Arguments : public ::testing::TestWithParam<Row> {};
 
 TEST_P(Arguments, AnsweredWithoutTheDialogue) {
     const Row &row = GetParam();
+    if (row.bytes_as_given && !testing_support::runs_directly())
+        GTEST_SKIP() << "the arguments reach the program through " << std::getenv("TABFUNC_RUNNER")
+                     << ", not as the bytes given";
     const RunResult r = run_with(row.arguments);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
@@ -109,7 +116,13 @@ const Row rows[] = {
     // Control characters are shown escaped, so that the message stays one
     // line; other bytes are shown as they are.
     {"ControlCharacters", {"a\nb\x1b"}, 2, Stream::err, unknown("a\\x0ab\\x1b"), true},
-    {"NonAsciiLetters", {"\xc3\xa9t\xc3\xa9"}, 2, Stream::err, unknown("\xc3\xa9t\xc3\xa9"), true},
+    {"NonAsciiLetters",
+     {"\xc3\xa9t\xc3\xa9"},
+     2,
+     Stream::err,
+     unknown("\xc3\xa9t\xc3\xa9"),
+     true,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Arguments, ::testing::ValuesIn(rows),
