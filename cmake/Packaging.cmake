@@ -6,7 +6,11 @@
 set(TABFUNC_PACKAGE_MAINTAINER "tabfunc developers <tabfunc@example.org>"
     CACHE STRING "The Maintainer field of the Debian package: a name and an address")
 
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_PACKAGE_NAME tabfunc)
 set(CPACK_PACKAGE_VENDOR "tabfunc developers")
 set(CPACK_PACKAGE_CONTACT "${TABFUNC_PACKAGE_MAINTAINER}")
@@ -39,7 +43,7 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CompressManPages.cmake)
 
 find_program(TABFUNC_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(TABFUNC_DPKG_DEB dpkg-deb)
-if(TABFUNC_DPKG_DEB AND NOT TABFUNC_DPKG_SHLIBDEPS)
+if(TABFUNC_DPKG_DEB AND NOT TABFUNC_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
   message(WARNING "dpkg-shlibdeps was not found (Debian: dpkg-dev): a Debian package made here "
                   "would not declare the libraries it needs")
 endif()

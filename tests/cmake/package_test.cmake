@@ -17,6 +17,12 @@ if(NOT DPKG_SHLIBDEPS)
           "its libraries (Debian: dpkg-dev)")
   return()
 endif()
+find_program(FILE file)
+if(NOT FILE)
+  message("skipped: file was not found, which CPack needs to find the programs whose libraries "
+          "the package declares (Debian: file)")
+  return()
+endif()
 
 set(failures "")
 macro(fail text)
