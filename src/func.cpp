@@ -33,9 +33,11 @@ double grid_points(double lo, double hi, double h) {
 std::string count_text(double points, double lo, double hi, double h) {
     if (points <= std::numeric_limits<double>::max())
         return shortest_text(points);
+    // Stored as infinity, the count was at least the largest double and
+    // half a unit more, about 1.7976931348623158e308: "more than 1.79e308"
+    // always holds, "more than 1.8e308" (doubled from a double, as 1.8e308
+    // is none) nearly always.
     const ext exact = (static_cast<ext>(hi) - lo) / h + 1;
-    // Rounded to infinity, the count is at least the largest double and a
-    // half unit more, 1.7976931348623158e308.
     return exact >= static_cast<ext>(0.9e308) * 2 ? "more than 1.8e308" : "more than 1.79e308";
 }
 
