@@ -1,10 +1,12 @@
-# make run   builds the program and starts the dialogue
+# make run   builds the program and starts the dialogue in run/, which git
+#            ignores, so the five files it writes stay out of the repository
 # make test  builds and runs every test, once as built normally and once
 #            under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+# make package  builds the Debian package build/tabfunc_<version>_<arch>.deb
 # make cppcheck  static analysis of src/; any finding fails it
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test test-release test-sanitize cppcheck clean
+.PHONY: all run test test-release test-sanitize package cppcheck clean
 
 all: build/tabfunc
 
@@ -18,7 +20,8 @@ build-sanitize/CMakeCache.txt:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABFUNC_SANITIZE=ON
 
 run: build/tabfunc
-	./build/tabfunc
+	mkdir -p run
+	cd run && ../build/tabfunc
 
 test: test-release test-sanitize
 
@@ -30,6 +33,9 @@ test-sanitize: build-sanitize/CMakeCache.txt
 	ASAN_OPTIONS=$(SANITIZER_OPTIONS):detect_leaks=1 \
 	UBSAN_OPTIONS=$(SANITIZER_OPTIONS):print_stacktrace=1 \
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+package: build/tabfunc
+	cd build && cpack -G DEB
 
 # A sanitizer report ends the program at once with status 86: never 0 or
 # the 1 of a refused answer, never a signal, so no test can take it for a
