@@ -5,18 +5,16 @@
 // argument is large or close to a multiple of pi/2. Their sin and cos are
 // within one ulp on [-pi/4, pi/4], where they reduce nothing, and so are
 // sinl and cosl, which on x86 give 64-bit significands. So the argument is
-// reduced here, exactly: x = k pi/2 + r with |r| <= pi/4, r known to far
-// more than 64 bits, then sinl or cosl of r's first 64 bits, plus the
+// reduced here, exactly: |x| = k pi/2 + r with |r| <= pi/4, r known to far
+// more than 64 bits; then sinl or cosl of r's first 64 bits, plus the
 // first-order term of the rest, is rounded once to double.
 //
-// The reduction is Payne and Hanek's, in integers: x (2/pi) mod 4 from the
-// bits of 2/pi around x's binary point. It needs no floating-point trick, so
-// it is exact however the compiler keeps intermediate values (i686 keeps
-// doubles in x87 registers), and it costs about as much as sinl itself: a
-// cheaper reduction for moderate arguments would save little.
-//
-// Integers only up to 64 bits, products only of two 32-bit words: i686 has
-// nothing wider.
+// Below 2^20 the reduction subtracts k pi/2 in three parts in long double
+// arithmetic (Cody and Waite's way), with a check that r is not so small
+// that the parts are too short. Elsewhere, and where the check fails, it is
+// Payne and Hanek's, in integers: |x| 2/pi mod 4 from the bits of 2/pi
+// around |x|'s binary point, with integers of at most 64 bits and products
+// of two 32-bit words only, as i686 has nothing wider.
 #include "sine.h"
 
 #include <bit>
@@ -82,7 +80,7 @@ double power_of_two(int e) {
 }
 
 // |x| = k pi/2 + r with |r| <= pi/4 (a little more for moderate arguments),
-// r = h + l, |l| <= 2^-64 |h|.
+// r = h + l, |l| < 2^-63 |h|.
 struct Reduced {
     ext h, l;
     unsigned k;
@@ -92,10 +90,12 @@ struct Reduced {
 // Hanek's: a - k (half_pi_1 + half_pi_2 + half_pi_3), whose first
 // difference is exact (the two terms are within a factor of two) and whose
 // second is kept with its rounding error. The three parts are off pi/2 by
-// less than 2^-152, the product by half_pi_3 and the sum of the small terms
-// round by less than 2^-131 and 2^-129, so r is off by less than 2^-128:
-// relative to r, by at most 2^-78 once |r| >= 2^-50. Below that, which no
-// argument in the range reaches, it answers false.
+// at most 2^-152, the product by half_pi_3 rounds by at most k 2^-151 and
+// the sum of the small terms by at most 2^-128 |r| + k 2^-151, so r is off
+// by less than k 2^-149 + 2^-128 |r|: relative to r, by at most 2^-75 once
+// |r| >= k 2^-74. Below that it answers false, which no double in the
+// range makes it do: |r| / k is 2^-72 at the least, at 321307.959 =
+// 0x1.39c6fd67805a7p+18.
 // Long double arithmetic rounds to 64 bits here: the C runtimes set the x87
 // to its full precision (MinGW-w64's as glibc's).
 //
@@ -122,7 +122,7 @@ bool reduce_moderate(double a, Reduced &out) {
     const ext error = (a1 - (s + p2_taken)) + (p2_taken - p2); // a1 - p2 - s
     const ext t = error - kk * half_pi_3;
     const ext h = s + t;
-    if (!(std::fabs(h) >= 0x1p-50L))
+    if (!(std::fabs(h) >= kk * 0x1p-74L))
         return false;
     out = {h, t - (h - s), k};
     return true;
@@ -224,40 +224,35 @@ Reduced reduce_any(double a) {
     return {ext(r_hi) * scale, ext(r_lo) * scale * 0x1p-64, k};
 }
 
-// hi + lo rounded to a double once, for hi >= 0 and |lo| < 2^-60 hi.
-// Rounding their long double sum to double would round twice, and the first
-// rounding may land halfway between two doubles. (The bits of a double are
-// those of a value rounded to double even where i686 keeps doubles in x87
-// registers.)
+// v rounded to double. It is stored because i686 keeps doubles in x87
+// registers with 64-bit significands, and a conversion may not round.
+double to_double(ext v) {
+    volatile double stored = double(v);
+    return stored;
+}
+
+// hi + lo rounded to double once, for |lo| < 2^-60 |hi|. Their long double
+// sum rounded to double is rounded twice: wrong when the first rounding
+// lands halfway between two doubles and the exact sum lies beyond.
 double rounded(ext hi, ext lo) {
-    const uint64_t bits = std::bit_cast<uint64_t>(double(hi));
-    const double d = std::bit_cast<double>(bits);
-    const ext rest = (hi - d) + lo; // hi - d is exact
-    const double up = std::bit_cast<double>(bits + 1);
-    if (rest > (up - ext(d)) / 2)
-        return up;
-    if (bits > 0) {
-        const double down = std::bit_cast<double>(bits - 1);
-        if (rest < (down - ext(d)) / 2)
-            return down;
-    }
-    return d;
+    const ext y = hi + lo;
+    const double d = to_double(y);
+    const ext half = y - d; // exact; half an ulp if y is halfway
+    const ext other = d + 2 * half;
+    if (half == 0 || to_double(other) != other)
+        return d;
+    const ext rest = (hi - y) + lo; // hi + lo - y, exactly
+    return rest != 0 && (rest > 0) == (half > 0) ? to_double(other) : d;
 }
 
 // sin x from its reduction: sin(h + l) = sin h + l cos h and cos(h + l) =
 // cos h - l sin h to well below the last bit of a long double; in the term
 // of l, two terms of the series of cos h or sin h are enough.
-double sine_of_reduced(Reduced r, bool x_negative) {
-    bool negative = x_negative != ((r.k & 2) != 0);
-    if (r.h < 0) { // sin is odd, cos even
-        r.h = -r.h;
-        r.l = -r.l;
-        negative = negative != ((r.k & 1) == 0);
-    }
-    const ext h2 = r.h * r.h;
-    const double y = (r.k & 1) == 0 ? rounded(std::sin(r.h), r.l * (1 - h2 * 0.5))
-                                    : rounded(std::cos(r.h), -(r.l * r.h * (1 - h2 * (1 / 6.0))));
-    return negative ? -y : y;
+double sine_of_reduced(const Reduced &r, bool x_negative) {
+    const ext h = r.h, l = r.l, h2 = h * h;
+    const double y = (r.k & 1) == 0 ? rounded(std::sin(h), l * (1 - h2 * 0.5))
+                                    : rounded(std::cos(h), -(l * h * (1 - h2 * (1 / 6.0))));
+    return x_negative != ((r.k & 2) != 0) ? -y : y;
 }
 
 } // namespace

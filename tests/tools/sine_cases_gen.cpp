@@ -233,6 +233,14 @@ int main() {
         std::fprintf(stderr, "  %a (%.17g): %.6g = 2^%.2f\n", moderate[i].x, moderate[i].x,
                      moderate[i].r, std::log2(moderate[i].r));
     }
+    // The moderate reduction of the sine falls back to the general one when
+    // |r| < k 2^-74: report how close any double below 2^20 comes to that.
+    const auto by_ratio = std::min_element(
+        hard.begin(), hard.begin() + (1023 + 20 - 1022), [](const Hard &a, const Hard &b) {
+            return a.r / std::nearbyint(a.x / M_PI_2) < b.r / std::nearbyint(b.x / M_PI_2);
+        });
+    std::fprintf(stderr, "below 2^20, smallest |r| / k: 2^%.2f at %a\n",
+                 std::log2(by_ratio->r / std::nearbyint(by_ratio->x / M_PI_2)), by_ratio->x);
     // The closest in every 32nd binade.
     for (std::size_t b = 0; b < hard.size(); b += 32) {
         char why[120];
