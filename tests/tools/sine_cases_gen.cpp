@@ -182,6 +182,16 @@ int main() {
         add(next_up(x), std::string(why) + ", one above");
     }
 
+    // Halfway between multiples of pi/2, where the reduction may take either
+    // neighbour.
+    for (double k : {3.0, 5.0, 7.0, 21.0, 2001.0, 666667.0, 4000001.0, 1e15 + 1}) {
+        const double x = nearest_multiple(k / 2);
+        char why[80];
+        std::snprintf(why, sizeof why, "the double nearest %.17g pi/4", k);
+        add_signed(x, why);
+        add(next_down(x), std::string(why) + ", one below");
+        add(next_up(x), std::string(why) + ", one above");
+    }
     add_signed(next_down(0x1p20), "largest double below 2^20");
     add_signed(0x1p20, "2^20");
     add_signed(next_up(0x1p20), "above 2^20");
