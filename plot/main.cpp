@@ -166,8 +166,9 @@ std::string figure(long double v, int digits = 6) {
     return text;
 }
 
+// An answer as the messages of the library write it: exactly, shortest.
 std::string number(double v) {
-    return figure(v);
+    return tabfunc::shortest_text(v);
 }
 
 // "(f3.txt)" or "(f3.txt; 2 left out)": NaN and infinite values.
@@ -263,7 +264,7 @@ std::string report(const Answers &a, const Picture &p, const ResamplingFigures &
     if (r.bound_applies && r.past_last > 0) {
         s += "  " + std::to_string(r.past_last) + " new point" +
              (r.past_last > 1 ? "s lie" : " lies") +
-             " past the old grid's last point x = " + number(r.last_old_x) +
+             " past the old grid's last point x = " + figure(r.last_old_x, 10) +
              ", where the last segment's line is extended: the bound holds between old points\n";
     }
     if (r.compared > 0 && r.largest_error <= r.rounding) {

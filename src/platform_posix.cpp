@@ -341,11 +341,11 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    // exec takes the words as char *, and the list ends with a null.
     std::vector<std::string> words(argv);
-    std::vector<char *> pointers;
-    for (std::string &word : words)
-        pointers.push_back(word.data());
-    pointers.push_back(nullptr);
+    std::vector<char *> pointers(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), pointers.begin(),
+                   [](std::string &word) { return word.data(); });
 
     pid_t child = 0;
     const int spawned =
