@@ -137,10 +137,11 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
     // A fiftieth of the interval more at each side: no marker at an end
     // is cut in half by the border.
     {
-        long double a = p.x_lo, b = p.x_hi;
+        const long double a = p.x_lo, b = p.x_hi;
         const long double d = a < b ? (b - a) / 50 : (a != 0 ? std::fabs(a) / 2 : 1);
-        s += "set xrange [" + number(static_cast<double>(a - d)) + ":" +
-             number(static_cast<double>(b + d)) + "]\n";
+        const long double top = std::numeric_limits<double>::max();
+        s += "set xrange [" + number(static_cast<double>(std::max(a - d, -top))) + ":" +
+             number(static_cast<double>(std::min(b + d, top))) + "]\n";
     }
 
     const std::string blue = "lc rgb '#1f77b4'", red = "lc rgb '#d62728'",

@@ -32,7 +32,7 @@ Extreme larger(const Extreme &a, const Extreme &b) {
 // search finds its top; an end of the interval is always a sample.
 Extreme sampled_maximum(Operation op, long double lo, long double hi) {
     constexpr long double spacing = pi / 64;
-    constexpr long double pieces_at_most = 1 << 19;
+    constexpr long double pieces_at_most = 1 << 20;
     const long double width = hi - lo;
     const long double pieces = std::clamp(std::ceil(width / spacing), 64.0L, pieces_at_most);
     const long double piece = width / pieces;
@@ -208,13 +208,14 @@ Extreme largest_second_derivative(Operation op, double a, double b) {
         }
     }
     // Over a long interval only its two ends are searched, each a stretch
-    // of many periods of sine: 6x -/+ sin x is monotonic (its derivative
-    // is 6 -/+ cos x > 0), the quotient has a pole in any interval longer
-    // than 2 pi, and the product's f'' = (6x - x³) sin x + 6x² cos x has
-    // the amplitude x (x² + 12)² - 108 x² under the root, which grows with
-    // |x|, so that near the end of larger |x| it comes closer to that
-    // amplitude than anywhere nearer 0.
-    constexpr long double window = (1 << 19) * (pi / 64);
+    // of many periods of sine:
+    // - 6x -/+ sin x is monotonic (its derivative 6 -/+ cos x is positive);
+    // - the quotient has a pole in any interval longer than 2 pi;
+    // - the product's f'' = (6x - x³) sin x + 6x² cos x swings within the
+    //   amplitude sqrt((6x - x³)² + 36x⁴) = |x| sqrt((x² + 12)² - 108),
+    //   which grows with |x|, and reaches it (nearly) within every period:
+    //   its largest value is in the stretch at the end of larger |x|.
+    constexpr long double window = (1 << 19) * (pi / 64); // 2^19 samples pi/64 apart
     if (hi - lo <= 2 * window)
         return sampled_maximum(op, lo, hi);
     return larger(sampled_maximum(op, lo, lo + window), sampled_maximum(op, hi - window, hi));

@@ -171,6 +171,10 @@ std::string number(double v) {
     return tabfunc::shortest_text(v);
 }
 
+std::string points_text(int n) {
+    return std::to_string(n) + (n == 1 ? " point" : " points");
+}
+
 // "(f3.txt)" or "(f3.txt; 2 left out)": NaN and infinite values.
 std::string source(const char *file, const Drawn &d) {
     std::string s = std::string("(") + file;
@@ -207,10 +211,10 @@ Picture make_picture(const Answers &a, const RunTables &t, int points, int new_p
     p.x_hi = a.end;
     p.title = "tabfunc " + answers_text(a) + ": " + f + " (" + std::string(operation_name(a.op)) +
               ") from " + number(a.begin) + " to " + number(a.end);
-    p.top_title = "x³ and sin x on the grid by " + number(a.step) + " (" + std::to_string(points) +
-                  " points)";
+    p.top_title =
+        "x³ and sin x on the grid by " + number(a.step) + " (" + points_text(points) + ")";
     p.bottom_title = f + ": its table, resampled by " + number(a.new_step) + " (" +
-                     std::to_string(new_points) + " points), the least-squares line";
+                     points_text(new_points) + "), the least-squares line";
     p.exact.drawn = exact_curve(a.op, a.begin, a.end, 2 * picture_columns);
 
     p.cubes.drawn = cubes.get();
@@ -234,8 +238,8 @@ std::string report(const Answers &a, const Picture &p, const ResamplingFigures &
     std::string s;
     s += "tabfunc " + answers_text(a) + ": " + f + " (" + std::string(operation_name(a.op)) +
          ") from " + number(a.begin) + " to " + number(a.end) + "\n";
-    s += "  grid by " + number(a.step) + ": " + std::to_string(points) + " points; new grid by " +
-         number(a.new_step) + ": " + std::to_string(new_points) + " points\n";
+    s += "  grid by " + number(a.step) + ": " + points_text(points) + "; new grid by " +
+         number(a.new_step) + ": " + points_text(new_points) + "\n";
 
     s += "Resampling (Interpol.txt) against the exact " + f + ":\n";
     if (r.compared == 0) {
@@ -267,7 +271,7 @@ std::string report(const Answers &a, const Picture &p, const ResamplingFigures &
              " past the old grid's last point x = " + figure(r.last_old_x, 10) +
              ", where the last segment's line is extended: the bound holds between old points\n";
     }
-    if (r.compared > 0 && r.largest_error <= r.rounding) {
+    if (r.compared > 0 && r.rounding > 0 && r.largest_error <= r.rounding) {
         s += "  the largest error is no larger than the rounding of the files' six digits (" +
              figure(r.rounding) + "):\n  the resampling's own error is smaller than they show\n";
     }

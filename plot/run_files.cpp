@@ -16,12 +16,14 @@ namespace {
 const char *const other_answers = "were the files made with other answers?";
 
 // A line of a file as a message can show it: at most 40 bytes, anything
-// that is not printable as '?'.
+// but printable ASCII as '?'.
 std::string shown(const char *from, const char *to) {
     std::string text = "\"";
     const char *stop = to - from > 40 ? from + 40 : to;
     for (const char *p = from; p < stop; ++p)
-        text += static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f ? '?' : *p;
+        text += static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x7f
+                    ? '?'
+                    : *p;
     text += stop < to ? "...\"" : "\"";
     return text;
 }
@@ -32,6 +34,10 @@ std::string shown(const char *from, const char *to) {
     throw Refusal(name + ", line " + std::to_string(line) + ": " + shown(from, to) +
                   " is not a table line; expected the index " + i +
                   ", a space, a number and a space, such as \"" + i + " 0.125 \"");
+}
+
+std::string points_text(long long n) {
+    return std::to_string(n) + (n == 1 ? " point" : " points");
 }
 
 long long count_lines(const char *from, const char *to) {
@@ -65,8 +71,8 @@ std::vector<double> read_table(const char *name, int points, const std::string &
     const char *to = from + bytes.size();
     const long long lines = count_lines(from, to);
     if (lines != points) {
-        throw Refusal(std::string(name) + " holds " + std::to_string(lines) + " points; " + grid +
-                      " has " + std::to_string(points) + ": " + other_answers);
+        throw Refusal(std::string(name) + " holds " + points_text(lines) + "; " + grid + " has " +
+                      std::to_string(points) + ": " + other_answers);
     }
     return parse_table(name, from, to, points, 1);
 }
@@ -76,8 +82,8 @@ std::vector<double> read_table(const char *name, int points, const std::string &
 std::vector<double> last_lines(const char *name, const char *from, const char *to, long long lines,
                                int points, const std::string &grid) {
     if (lines < points) {
-        throw Refusal(std::string(name) + " holds " + std::to_string(lines) + " points; " + grid +
-                      " has " + std::to_string(points) + ": " + other_answers);
+        throw Refusal(std::string(name) + " holds " + points_text(lines) + "; " + grid + " has " +
+                      std::to_string(points) + ": " + other_answers);
     }
     // The last run starts after the first lines - points line ends.
     const char *start = from;
