@@ -64,6 +64,58 @@ std::string grid_words(const char *grid, double begin, double end, double step) 
            " by " + shortest_text(step);
 }
 
+// The table in the text [bytes, end) of the file `name`: `points` lines
+// "i v " with i from 0, the first of them being the file's line
+// `first_line` (counted from 1).
+std::vector<double> parse_table(const std::string &name, const char *bytes, const char *end,
+                                int points, long long first_line) {
+    std::vector<double> values(static_cast<std::size_t>(points));
+    const char *p = bytes;
+    for (int k = 0; k < points; ++k) {
+        const char *line_start = p;
+        // Only a refusal needs to know where the line ends.
+        auto bad = [&] {
+            const char *line_end = static_cast<const char *>(
+                std::memchr(line_start, '\n', static_cast<std::size_t>(end - line_start)));
+            if (line_end == nullptr)
+                line_end = end;
+            if (line_end > line_start && line_end[-1] == '\r')
+                --line_end;
+            malformed(name, first_line + k, k, line_start, line_end);
+        };
+
+        // The index: digits only, then one space.
+        long long index = 0;
+        const char *digits = p;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < 11)
+            index = index * 10 + (*p++ - '0');
+        if (p == digits || p == end || *p != ' ')
+            bad();
+        // The value, as the dialogue writes it ("0.125", "1e-006", "nan",
+        // "-inf"; from_chars refuses a number beyond the double range,
+        // which the dialogue never writes), then one space and the line
+        // end, LF or CR LF.
+        ++p;
+        double v = 0;
+        const auto [stop, error] = std::from_chars(p, end, v);
+        if (error != std::errc() || stop == end || *stop != ' ')
+            bad();
+        p = stop + 1;
+        if (p < end && *p == '\r')
+            ++p;
+        if (p == end || *p != '\n')
+            bad(); // also a last line cut short
+        ++p;
+        if (index != k) {
+            throw Refusal(name + ", line " + std::to_string(first_line + k) + ": index " +
+                          std::to_string(index) + " where " + std::to_string(k) +
+                          " was expected; " + other_answers);
+        }
+        values[static_cast<std::size_t>(k)] = v;
+    }
+    return values;
+}
+
 // A file that holds exactly the table of one grid.
 std::vector<double> read_table(const char *name, int points, const std::string &grid) {
     const std::string bytes = read_file(name);
@@ -147,55 +199,6 @@ std::vector<double> read_last_run(const char *name, int points, const std::strin
 }
 
 } // namespace
-
-std::vector<double> parse_table(const std::string &name, const char *bytes, const char *end,
-                                int points, long long first_line) {
-    std::vector<double> values(static_cast<std::size_t>(points));
-    const char *p = bytes;
-    for (int k = 0; k < points; ++k) {
-        const char *line_start = p;
-        // Only a refusal needs to know where the line ends.
-        auto bad = [&] {
-            const char *line_end = static_cast<const char *>(
-                std::memchr(line_start, '\n', static_cast<std::size_t>(end - line_start)));
-            if (line_end == nullptr)
-                line_end = end;
-            if (line_end > line_start && line_end[-1] == '\r')
-                --line_end;
-            malformed(name, first_line + k, k, line_start, line_end);
-        };
-
-        // The index: digits only, then one space.
-        long long index = 0;
-        const char *digits = p;
-        while (p < end && *p >= '0' && *p <= '9' && p - digits < 11)
-            index = index * 10 + (*p++ - '0');
-        if (p == digits || p == end || *p != ' ')
-            bad();
-        // The value, as the dialogue writes it ("0.125", "1e-006", "nan",
-        // "-inf"; from_chars refuses a number beyond the double range,
-        // which the dialogue never writes), then one space and the line
-        // end, LF or CR LF.
-        ++p;
-        double v = 0;
-        const auto [stop, error] = std::from_chars(p, end, v);
-        if (error != std::errc() || stop == end || *stop != ' ')
-            bad();
-        p = stop + 1;
-        if (p < end && *p == '\r')
-            ++p;
-        if (p == end || *p != '\n')
-            bad(); // also a last line cut short
-        ++p;
-        if (index != k) {
-            throw Refusal(name + ", line " + std::to_string(first_line + k) + ": index " +
-                          std::to_string(index) + " where " + std::to_string(k) +
-                          " was expected; " + other_answers);
-        }
-        values[static_cast<std::size_t>(k)] = v;
-    }
-    return values;
-}
 
 RunTables read_run(const Answers &answers) {
     const int points = grid_size(answers.begin, answers.end, answers.step);

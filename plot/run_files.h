@@ -23,10 +23,4 @@ struct RunTables {
 // (Refusal) with a message naming the file and the line.
 RunTables read_run(const Answers &answers);
 
-// The table in the text `bytes` of the file `name`: `points` lines
-// "i v " with i from 0, the first of them being the file's line
-// `first_line` (counted from 1). Refused as read_run refuses.
-std::vector<double> parse_table(const std::string &name, const char *bytes, const char *end,
-                                int points, long long first_line);
-
 } // namespace tabfunc::plot
