@@ -137,15 +137,13 @@ Answers read_answers(const std::vector<std::string> &words) {
     std::istringstream in(text);
     tabfunc::set_answers(&in);
     Answers a;
-    a.begin = tabfunc::read_number("the beginning of the function");
-    a.end = tabfunc::read_number("the end of the function");
-    a.step = tabfunc::read_number("the step of the function");
-    if (!(a.step > 0)) {
-        // The dialogue's own words for it.
-        throw Refusal("the step of the function is " + tabfunc::shortest_text(a.step) +
-                      "; expected a positive number such as 0.1");
-    }
-    tabfunc::grid_size(a.begin, a.end, a.step);
+    const tabfunc::Answer begin = tabfunc::read_number("the beginning of the function");
+    const tabfunc::Answer end = tabfunc::read_number("the end of the function");
+    const tabfunc::Answer step = tabfunc::read_step();
+    a.begin = begin.value;
+    a.end = end.value;
+    a.step = step.value;
+    tabfunc::grid_size(a.begin, a.end, a.step, {begin.text, end.text, step.text});
     const int choice = tabfunc::read_choice();
     if (choice < 1 || choice > 4) {
         throw Refusal("the menu choice is " + std::to_string(choice) +
@@ -153,8 +151,9 @@ Answers read_answers(const std::vector<std::string> &words) {
                       "expected 1, 2, 3 or 4");
     }
     a.op = static_cast<Operation>(choice);
-    a.new_step = tabfunc::read_new_step();
-    tabfunc::new_grid_size(a.begin, a.end, a.new_step);
+    const tabfunc::Answer new_step = tabfunc::read_new_step();
+    a.new_step = new_step.value;
+    tabfunc::new_grid_size(a.begin, a.end, a.new_step, {.step = new_step.text});
     tabfunc::set_answers(nullptr);
     return a;
 }
