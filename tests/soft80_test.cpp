@@ -37,9 +37,9 @@ constexpr std::uint16_t bias = 16383;
 constexpr std::uint64_t int_bit = 1ULL << 63;
 
 // Sampled counts are divided by TABFUNC_TEST_SCALE (a positive integer,
-// for slow runs such as under an emulator) and by ten under the sanitizers.
+// for slow runs such as under an emulator) and by four under the sanitizers.
 long long scaled(long long n) {
-    long long divisor = sanitized ? 10 : 1;
+    long long divisor = sanitized ? 4 : 1;
     if (const char *text = std::getenv("TABFUNC_TEST_SCALE")) {
         char *end = nullptr;
         const long long d = std::strtoll(text, &end, 10);
@@ -485,6 +485,16 @@ TEST(Soft80Cases, ExactConversionsIn) {
     EXPECT_EQ(bits_of(soft80(0)), plus_zero) << "an integer zero is +0";
 }
 
+// The arithmetic is constexpr, so constants can be worked out at compile
+// time with the same rounding.
+TEST(Soft80Cases, UsableInConstantExpressions) {
+    constexpr soft80 third = soft80(1) / 3;
+    static_assert(third.sign_exponent() == 0x3ffd && third.significand() == 0xaaaaaaaaaaaaaaab);
+    static_assert(static_cast<double>(soft80(0.1) * 10 - 1) == 0x1p-54,
+                  "0.1 is 2^-54 / 10 above a tenth, and ten of it is exact at 64 bits");
+    EXPECT_EQ(static_cast<int>(third * 9), 3);
+}
+
 TEST(Soft80Cases, Comparisons) {
     const soft80 nan = from(default_nan), pz = from(plus_zero), mz = from(minus_zero);
     EXPECT_TRUE(pz == mz) << "the zeros are equal";
@@ -519,7 +529,8 @@ TEST_F(Soft80AgainstX87, Arithmetic) {
         Failures failures(what.c_str());
         const long long n = scaled(6'000'000);
         for (long long i = 0; i < n; ++i) {
-            const auto [a, b] = operand_pair(g, op);
+            const std::pair<Bits, Bits> operands = operand_pair(g, op);
+            const Bits a = operands.first, b = operands.second;
             const Bits got = bits_of(apply(op, from(a), from(b)));
             const Bits unit = bits_of(apply(op, native(a), native(b)));
             failures.checked();
