@@ -314,9 +314,10 @@ class soft80 {
         align(m2, swap ? eb - ea : ea - eb, hi, lo);
         hi += m1;
         // A carry out of the top: one place to the right, the bit that
-        // drops into lo's top and what was there kept as a 1 at the bottom.
+        // drops out of hi into lo's top. (A carry needs d < 64, where lo's
+        // bottom bit is 0: nothing falls off.)
         const u64 carry = hi < m1;
-        lo = carry != 0 ? (hi << 63) | (lo >> 1) | (lo & 1) : lo;
+        lo = carry != 0 ? (hi << 63) | (lo >> 1) : lo;
         hi = carry != 0 ? (hi >> 1) | int_bit : hi;
         return finish(sign, e + static_cast<int>(carry), hi, lo);
     }

@@ -3,8 +3,10 @@
 // whole bit space of double, random significands at every exponent, exact
 // ties at 64 bits and at 53 on store, results at the edges of the denormal
 // and double subnormal ranges, overflow, signed zeros, infinities and NaNs.
-// Everywhere, also without an x87 unit: against Boost's 64-bit binary
-// float on chains of + - * / on doubles, and a table of hand-worked cases.
+// Everywhere, also without an x87 unit: against a recorded digest of the
+// unit's results on a fixed run of those draws, against Boost's 64-bit
+// binary float on chains of + - * / on doubles, and against a table of
+// hand-worked cases.
 // Seeds are fixed, so a failure repeats; it is reported with the operands'
 // bits as sign_exponent:significand in hex.
 #include "soft80.h"
@@ -130,24 +132,23 @@ class Operands {
         switch (rng_.range(0, 6)) {
         case 0: // a few bits set: exact products, ties and short sums
             return int_bit | (rng_.next() & rng_.next() & rng_.next() & rng_.next());
-        case 6: // bits only at the bottom: a tie once shifted, with a tail
-            return int_bit | (rng_.next() >> rng_.range(40, 63));
         case 1: // a run of ones or of zeros at the bottom: carries and borrows
             return rng_.chance(50) ? ~0ULL << rng_.range(0, 63)
                                    : int_bit | (~0ULL >> rng_.range(1, 63));
         case 2: // a double's significand: ties when it is stored back
             return int_bit | (rng_.next() & ~0x7ffULL);
+        case 3: // bits only at the bottom: a tie once shifted, with a tail
+            return int_bit | tail(40, 63);
         default:
             return int_bit | rng_.next();
         }
     }
 
-    Bits normal(int lo, int hi) {
-        return {static_cast<std::uint16_t>(sign() | rng_.range(lo, hi)), significand()};
-    }
+    Bits normal(int lo, int hi) { return {signed_exponent(lo, hi), significand()}; }
 
     Bits denormal() {
-        std::uint64_t sig = (significand() & ~int_bit) >> rng_.range(0, 63);
+        const std::uint64_t fraction = significand() & ~int_bit;
+        std::uint64_t sig = fraction >> rng_.range(0, 63);
         return {sign(), sig == 0 ? 1 : sig};
     }
 
@@ -155,21 +156,20 @@ class Operands {
         switch (rng_.range(0, 6)) {
         case 0:
             return {sign(), 0};
-        case 6: // an encoding the unit refuses: no integer bit above exponent 0
-            return {static_cast<std::uint16_t>(sign() | rng_.range(1, 0x7fff)),
-                    rng_.next() >> rng_.range(1, 63)};
         case 1:
             return {static_cast<std::uint16_t>(sign() | 0x7fff), int_bit};
         case 2: // the default NaN
             return {0xffff, int_bit | (1ULL << 62)};
         case 3: { // a signalling NaN
-            std::uint64_t payload = rng_.next() >> rng_.range(2, 63);
+            std::uint64_t payload = tail(2, 63);
             return {static_cast<std::uint16_t>(sign() | 0x7fff),
                     int_bit | (payload == 0 ? 1 : payload)};
         }
+        case 4: // an encoding the unit refuses: no integer bit above exponent 0
+            return {signed_exponent(1, 0x7fff), tail(1, 63)};
         default: // a quiet NaN
             return {static_cast<std::uint16_t>(sign() | 0x7fff),
-                    int_bit | (1ULL << 62) | (rng_.next() >> rng_.range(2, 63))};
+                    int_bit | (1ULL << 62) | tail(2, 63)};
         }
     }
 
@@ -209,6 +209,19 @@ class Operands {
 
     std::uint16_t sign() { return rng_.chance(50) ? 0x8000 : 0; }
 
+    // A random sign and an exponent in [lo, hi], drawn in that order (the
+    // operands of | are not sequenced, and the draws must repeat).
+    std::uint16_t signed_exponent(int lo, int hi) {
+        const std::uint16_t s = sign();
+        return static_cast<std::uint16_t>(s | rng_.range(lo, hi));
+    }
+
+    // Random bits shifted down by a random amount in [lo, hi].
+    std::uint64_t tail(int lo, int hi) {
+        const std::uint64_t bits = rng_.next();
+        return bits >> rng_.range(lo, hi);
+    }
+
   private:
     Rng rng_;
 };
@@ -236,18 +249,24 @@ std::pair<Bits, Bits> operand_pair(Operands &g, char op) {
         return {a, g.any()};
     const int ea = exponent(a);
     if (op == '+' || op == '-') {
-        if (kind < 70)
+        if (kind < 60)
             return {a, g.relative(ea, 3, a)};
-        if (kind < 85)
+        if (kind < 75)
             return {a, g.relative(ea - 64, 3, a)}; // around half an ulp of a
-        return {a, g.relative(ea, 130, a)};
+        if (kind < 90 || ea == 1)
+            return {a, g.relative(ea, 130, a)};
+        // A power of two and a value just below it: all 64 bits cancel.
+        const Bits power{a.se, int_bit};
+        const Bits below{static_cast<std::uint16_t>(g.sign() | (ea - 1)),
+                         ~0ULL - static_cast<std::uint64_t>(rng.range(0, 2))};
+        return rng.chance(50) ? std::pair{power, below} : std::pair{below, power};
     }
     if (kind < 55) {
         // Exact ties at 64 bits (products) or next to them.
         const int la = static_cast<int>(rng.range(2, 63));
         const int lb = 65 - la + static_cast<int>(rng.range(-1, 1));
         const Bits x{a.se, with_length(rng, la)};
-        const Bits y{static_cast<std::uint16_t>(g.sign() | rng.range(bias - 40, bias + 40)),
+        const Bits y{g.signed_exponent(bias - 40, bias + 40),
                      with_length(rng, std::clamp(lb, 1, 64))};
         return {x, y};
     }
@@ -335,6 +354,8 @@ const std::vector<OpCase> op_cases = {
      d(0x1p-130), one},
     {"(1 + 2^-63) - 1 cancels to one bit, exactly", b(0x3fff, int_bit | 1), '-', one,
      b(0x3fc0, int_bit)},
+    {"1 - (1 - 2^-64): all 64 bits cancel, leaving exactly 2^-64", one, '-', b(0x3ffe, ~0ULL),
+     b(0x3fbf, int_bit)},
     {"(1 + 2^-32)^2 = 1 + 2^-31 + 2^-64: a product tie, to even", b(0x3fff, int_bit | 1ULL << 31),
      '*', b(0x3fff, int_bit | 1ULL << 31), b(0x3fff, int_bit | 1ULL << 32)},
     {"1/3 rounds up: the remainder is two thirds of an ulp", one, '/', d(3),
@@ -603,7 +624,8 @@ TEST_F(Soft80AgainstX87, StoreToDouble) {
         } else if (kind < 70) {
             // Next to overflow: the largest double's neighbourhood.
             x = g.normal(bias + 1022, bias + 1024);
-            x.sig = ~0ULL << rng.range(0, 13) >> rng.range(0, 3) | int_bit;
+            const int zeros = static_cast<int>(rng.range(0, 13));
+            x.sig = ~0ULL << zeros >> rng.range(0, 3) | int_bit;
         }
         const double got = static_cast<double>(from(x));
         const double unit = static_cast<double>(native(x));
@@ -627,7 +649,8 @@ TEST_F(Soft80AgainstX87, OtherConversions) {
             failures.fail(
                 [&] { return "double " + hex(x) + " loads as " + hex(bits_of(soft80(x))); });
         // From integers of every length.
-        const std::int64_t k = static_cast<std::int64_t>(rng.next()) >> rng.range(0, 63);
+        const std::int64_t raw = static_cast<std::int64_t>(rng.next());
+        const std::int64_t k = raw >> rng.range(0, 63);
         const int k32 = static_cast<int>(k);
         failures.checked();
         if (bits_of(soft80(k)) != bits_of(static_cast<long double>(k)) ||
@@ -680,6 +703,69 @@ TEST_F(Soft80AgainstX87, Comparisons) {
 }
 
 // ---------------------------------------------------------------------------
+// Against the x87 unit's results recorded as a digest, so that a target
+// without the unit checks the same hard cases: a fixed run of the
+// generators above, every result's bits hashed in order. Where the unit is
+// there, its own digest of the run must equal the recorded one (if the
+// generators change, the failure gives the new value to record), and on
+// every target soft80's digest must equal it too.
+
+template <class T> T value_of(Bits b) {
+    if constexpr (std::is_same_v<T, soft80>)
+        return from(b);
+    else
+        return native(b);
+}
+
+template <class T> int to_int(T x) {
+    if constexpr (std::is_same_v<T, soft80>)
+        return static_cast<int>(x);
+    else
+        return native_int(x);
+}
+
+template <class T> std::uint64_t digest_of_fixed_run() {
+    constexpr long long n = 300'000;
+    std::uint64_t h = 0;
+    auto mix = [&h](std::uint64_t v) {
+        h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
+        h ^= h >> 29;
+    };
+    for (const char op : {'+', '-', '*', '/'}) {
+        Operands g(0xd16e5700ULL + static_cast<unsigned char>(op));
+        for (long long i = 0; i < n; ++i) {
+            const std::pair<Bits, Bits> ab = operand_pair(g, op);
+            const Bits r = bits_of(apply(op, value_of<T>(ab.first), value_of<T>(ab.second)));
+            mix(r.se);
+            mix(r.sig);
+        }
+    }
+    Operands g(0xd16e57);
+    for (long long i = 0; i < n; ++i) {
+        Bits x = g.any();
+        if (g.rng().chance(50)) { // the double subnormal edge and ties at 53 bits
+            x = g.normal(bias - 1022 - 60, bias - 1022 + 2);
+            x.sig = (x.sig & ~0x7ffULL) | 0x400;
+        }
+        const T v = value_of<T>(x), w = value_of<T>(g.any());
+        mix(std::bit_cast<std::uint64_t>(static_cast<double>(v)));
+        mix(static_cast<std::uint32_t>(to_int(value_of<T>(g.normal(bias - 2, bias + 33)))));
+        mix(static_cast<std::uint64_t>((v < w) | (v <= w) << 1 | (v == w) << 2 | (v != w) << 3));
+    }
+    return h;
+}
+
+TEST(Soft80AgainstRecordedX87, DigestOfAFixedRun) {
+    constexpr std::uint64_t recorded = 0xee0b86854eadafe5;
+    if constexpr (have_x87) {
+        const std::uint64_t unit = digest_of_fixed_run<long double>();
+        EXPECT_EQ(unit, recorded) << "the x87 unit's digest of the run is now " << std::hex << "0x"
+                                  << unit << ": record that";
+    }
+    EXPECT_EQ(digest_of_fixed_run<soft80>(), recorded);
+}
+
+// ---------------------------------------------------------------------------
 // Against Boost's binary float with a 64-bit significand and the x87
 // exponent range, on every target. Boost has no denormals, x87 NaNs or
 // signed zero rules, so the operands are finite nonzero doubles, a chain
@@ -712,17 +798,18 @@ TEST(Soft80AgainstBoost, ChainsOfDoubles) {
         double x = 0;
         const int kind = static_cast<int>(rng.range(0, 9));
         if (kind < 4) { // anywhere, subnormals included
-            do
-                x = std::bit_cast<double>((rng.next() & ~(0x7ffULL << 52)) |
-                                          (static_cast<std::uint64_t>(rng.range(0, 2046)) << 52));
-            while (x == 0);
+            do {
+                const std::uint64_t bits = rng.next() & ~(0x7ffULL << 52);
+                const auto e = static_cast<std::uint64_t>(rng.range(0, 2046));
+                x = std::bit_cast<double>(bits | (e << 52));
+            } while (x == 0);
         } else if (kind < 7) { // near the previous value: cancellation
             x = previous * (1 + (rng.unit() - 0.5) * 0x1p-40);
             if (x == 0 || !std::isfinite(x))
                 x = 1.5;
         } else if (kind < 9) { // few bits: exact results and ties
-            x = static_cast<double>(rng.range(1, 1 << 20)) *
-                std::ldexp(1.0, static_cast<int>(rng.range(-80, 80)));
+            const auto digits = static_cast<double>(rng.range(1, 1 << 20));
+            x = std::ldexp(digits, static_cast<int>(rng.range(-80, 80)));
         } else { // 64-bit ties in sums: half an ulp of the previous value
             x = std::ldexp(previous, -64);
             if (x == 0 || !std::isfinite(x))
