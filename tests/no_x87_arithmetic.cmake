@@ -9,14 +9,15 @@ execute_process(COMMAND "${OBJDUMP}" --disassemble --no-show-raw-insn "${PROGRAM
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} could not disassemble ${PROGRAM}")
 endif()
-# One instruction per line, "address:<tab>mnemonic operands"; AT&T names
-# carry a size suffix (faddl, fidivrs).
-string(REGEX MATCHALL "[0-9a-f]+:\t[a-z][^\n]*" instructions "${listing}")
+# One instruction per line, "address:" and blanks, then the mnemonic and its
+# operands (GNU and LLVM objdump); AT&T names carry a size suffix (faddl,
+# fidivrs).
+string(REGEX MATCHALL "[0-9a-f]+:[ \t]+[a-z][^\n]*" instructions "${listing}")
 list(LENGTH instructions count)
 if(count LESS 1000)
   message(FATAL_ERROR "only ${count} instructions found in ${PROGRAM}: not its code")
 endif()
-set(x87 "[0-9a-f]+:\tfi?(add|subr?|mul|divr?)[pslt]?( [^\n]*)?")
+set(x87 "[0-9a-f]+:[ \t]+fi?(add|subr?|mul|divr?)[pslt]?([ \t][^\n]*)?")
 list(FILTER instructions INCLUDE REGEX "^${x87}$")
 list(LENGTH instructions found)
 if(found GREATER 0)
