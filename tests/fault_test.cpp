@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,11 +43,24 @@ namespace {
 
 // The faults below that need Linux itself (/dev/full, address-space and
 // file-size limits, a preloaded library, a pipe) reach the program only
-// when it runs directly here, not through a runner such as wine or qemu.
+// when it runs directly on Linux, not through a runner such as wine or qemu
+// nor on another system (macOS has no /dev/full and preloads otherwise).
+// Empty when they do; else why not.
+std::string why_faults_cannot_reach_the_program() {
+    if (!testing_support::runs_directly())
+        return std::string("needs the program to run directly on Linux; it runs through ") +
+               std::getenv("TABFUNC_RUNNER");
+    struct utsname system;
+    if (::uname(&system) != 0)
+        return "needs Linux; this system does not say what it is";
+    if (std::strcmp(system.sysname, "Linux") != 0)
+        return "needs Linux; this system is " + std::string(system.sysname);
+    return "";
+}
+
 #define SKIP_UNLESS_DIRECT()                                                                       \
-    if (!testing_support::runs_directly())                                                         \
-    GTEST_SKIP() << "needs the program to run directly on Linux; it runs through "                 \
-                 << std::getenv("TABFUNC_RUNNER")
+    if (const std::string why = why_faults_cannot_reach_the_program(); !why.empty())               \
+    GTEST_SKIP() << why
 
 // The typical run: grid 0, 0.5, 1; the sum; new step 0.3 (new points 0,
 // 0.3, 0.6, 0.9). Every value below is worked out by hand:
