@@ -42,6 +42,18 @@ int grid_count(double points, const char *grid, double lo, double hi, double h) 
     return static_cast<int>(points);
 }
 
+// q truncated toward zero, for 0 <= q < 2^31: the same k as converting q
+// itself. The x87 unit converts to an integer by the rounding mode, so a
+// plain cast changes the mode and back around every conversion, which
+// stalls a loop that does nothing else as costly. Rounding q to double
+// first moves it by at most half a double's ulp, so the truncated double is
+// trunc(q) or, when q lies just below a whole number and rounds up to it,
+// one more; comparing back at extended precision tells which.
+inline int truncate_in_range(ext q) {
+    const int k = static_cast<int>(static_cast<double>(q));
+    return static_cast<ext>(k) > q ? k - 1 : k;
+}
+
 // One console table line, "y(i) = v", with `ends` line ends.
 inline char *list_line(char *p, const IndexText &index, const NumberText &number, int ends) {
     std::memcpy(p, "y(", 2);
@@ -303,7 +315,7 @@ void func::interpolation(double x0, double x1, double h) {
             else if (q < 0)
                 k = 0;
             else
-                k = static_cast<int>(q);
+                k = truncate_in_range(q);
             const double xk = static_cast<double>(static_cast<ext>(k) * step + x0);
             const double xk1 = static_cast<double>(static_cast<ext>(step) + xk);
             y = static_cast<double>((static_cast<ext>(x) - xk) *
