@@ -1,14 +1,16 @@
-# make run   builds the program and starts the dialogue
+# make run   builds the program and starts the dialogue in run/, which git
+#            ignores, so the five files it writes stay out of the repository
 # make test  builds and runs every test, once as built normally and once
 #            under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
 # make test-emulated  every test on a build whose extended intermediates are
 #            emulated in software, as on targets without the x87 format
 # make test-arm64  every test on the AArch64 Linux build, cross-compiled and
 #            run under qemu-user
+# make package  builds the Debian package build/tabfunc_<version>_<arch>.deb
 # make cppcheck  static analysis of src/; any finding fails it
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test test-release test-sanitize test-emulated test-arm64 cppcheck clean
+.PHONY: all run test test-release test-sanitize test-emulated test-arm64 package cppcheck clean
 
 all: build/tabfunc
 
@@ -22,7 +24,8 @@ build-sanitize/CMakeCache.txt:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABFUNC_SANITIZE=ON
 
 run: build/tabfunc
-	./build/tabfunc
+	mkdir -p run
+	cd run && ../build/tabfunc
 
 test: test-release test-sanitize
 
@@ -49,6 +52,9 @@ build-arm64/CMakeCache.txt:
 test-arm64: build-arm64/CMakeCache.txt
 	cmake --build build-arm64 -j $(JOBS)
 	ctest --test-dir build-arm64 --output-on-failure -j $(JOBS)
+
+package: build/tabfunc
+	cd build && cpack -G DEB
 
 # A sanitizer report ends the program at once with status 86: never 0 or
 # the 1 of a refused answer, never a signal, so no test can take it for a

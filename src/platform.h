@@ -13,6 +13,7 @@
 
 namespace tabfunc::platform {
 
+inline constexpr int standard_input = 0;
 inline constexpr int standard_output = 1;
 inline constexpr int standard_error = 2;
 
@@ -26,6 +27,12 @@ int open_for_writing(const char *name, OpenMode mode, int &error);
 // Writes all of [data, data + size) to `fd`; 0, or the errno value of the
 // failure.
 int write_all(int fd, const char *data, std::size_t size);
+
+// Reads at most `size` bytes of standard input, as text, into `data` and
+// sets `got` to their number, 0 at the end of the input. Returns 0, or the
+// errno value of a read that failed (standard input a directory, a device
+// error), so that a failure is not taken for the end of the input.
+int read_input(char *data, std::size_t size, std::size_t &got);
 
 // Closes a descriptor from open_for_writing; 0, or the errno value of an
 // error the system reports only now (some file systems do).

@@ -91,6 +91,20 @@ int write_all(int fd, const char *data, std::size_t size) {
     return 0;
 }
 
+int read_input(char *data, std::size_t size, std::size_t &got) {
+    for (;;) {
+        const ssize_t n = ::read(standard_input, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            got = 0;
+            return errno;
+        }
+        got = static_cast<std::size_t>(n);
+        return 0;
+    }
+}
+
 int close_file(int fd) {
     if (::close(fd) != 0 && errno != EINTR)
         return errno;
