@@ -268,6 +268,15 @@ Answer read_number(std::string_view what) {
     return answer;
 }
 
+Answer read_step() {
+    Answer step = read_number("the step of the function");
+    if (!(step.value > 0)) {
+        throw Refusal(answer_is("the step of the function", step.value, step.text) +
+                      "; expected a positive number such as 0.1");
+    }
+    return step;
+}
+
 Answer read_new_step() {
     Answer answer;
     switch (extract(answer)) {

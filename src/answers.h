@@ -26,6 +26,11 @@ struct Answer {
 // `what` names the answer in the message ("the beginning of the function").
 Answer read_number(std::string_view what);
 
+// Reads the step of the grid, which must also be positive: refused as
+// "the step of the function is -0.5; expected a positive number such as
+// 0.1" otherwise.
+Answer read_step();
+
 // Reads the new step: as `read_number`, except that a positive value beyond
 // the double range is taken as the largest double, as the stream stores it;
 // a negative one is refused.

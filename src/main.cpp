@@ -49,12 +49,7 @@ void dialogue() {
     out.write("\n enter the end of the  function ");
     const Answer end = tabfunc::read_number("the end of the function");
     out.write("\n enter the step of the 1st function ");
-    const Answer step = tabfunc::read_number("the step of the function");
-    if (!(step.value > 0)) {
-        throw tabfunc::Refusal(
-            tabfunc::answer_is("the step of the function", step.value, step.text) +
-            "; expected a positive number such as 0.1");
-    }
+    const Answer step = tabfunc::read_step();
     // Refused with the answers as typed; the record counts the same grid.
     tabfunc::grid_size(begin.value, end.value, step.value, {begin.text, end.text, step.text});
 

@@ -25,11 +25,11 @@ inline constexpr bool sanitized = false;
 #endif
 
 // The generated tests run only the first 1/N of their cases when
-// TABFUNC_TEST_SCALE_DOWN=N is set: under an emulator (qemu-user) every run
-// of the program first pays for the emulator's start, and the arithmetic is
+// TABFUNC_TEST_SCALE=N is set: under an emulator (qemu-user) every run of
+// the program first pays for the emulator's start, and the arithmetic is
 // several times slower.
 inline int scale_down() {
-    const char *text = std::getenv("TABFUNC_TEST_SCALE_DOWN");
+    const char *text = std::getenv("TABFUNC_TEST_SCALE");
     const int n = text != nullptr ? std::atoi(text) : 1;
     return n > 1 ? n : 1;
 }
