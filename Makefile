@@ -2,11 +2,15 @@
 #            ignores, so the five files it writes stay out of the repository
 # make test  builds and runs every test, once as built normally and once
 #            under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+# make test-emulated  every test on a build whose extended intermediates are
+#            emulated in software, as on targets without the x87 format
+# make test-arm64  every test on the AArch64 Linux build, cross-compiled and
+#            run under qemu-user
 # make package  builds the Debian package build/tabfunc_<version>_<arch>.deb
 # make cppcheck  static analysis of src/; any finding fails it
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test test-release test-sanitize package cppcheck clean
+.PHONY: all run test test-release test-sanitize test-emulated test-arm64 package cppcheck clean
 
 all: build/tabfunc
 
@@ -34,6 +38,21 @@ test-sanitize: build-sanitize/CMakeCache.txt
 	UBSAN_OPTIONS=$(SANITIZER_OPTIONS):print_stacktrace=1 \
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+build-emulated/CMakeCache.txt:
+	cmake -S . -B build-emulated -DCMAKE_BUILD_TYPE=Release -DTABFUNC_EXTENDED=emulated
+
+test-emulated: build-emulated/CMakeCache.txt
+	cmake --build build-emulated -j $(JOBS)
+	ctest --test-dir build-emulated --output-on-failure -j $(JOBS)
+
+build-arm64/CMakeCache.txt:
+	cmake -S . -B build-arm64 -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake
+
+test-arm64: build-arm64/CMakeCache.txt
+	cmake --build build-arm64 -j $(JOBS)
+	ctest --test-dir build-arm64 --output-on-failure -j $(JOBS)
+
 package: build/tabfunc
 	cd build && cpack -G DEB
 
@@ -49,6 +68,6 @@ cppcheck:
 	cppcheck $(CPPCHECK_FLAGS) src
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-emulated build-arm64
 
 FORCE:

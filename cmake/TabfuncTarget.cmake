@@ -70,3 +70,27 @@ if(TABFUNC_REDUCE_SINE)
 else()
   set(TABFUNC_SINE_SOURCE src/sine_platform.cpp)
 endif()
+
+# Boost's headers (Boost.Multiprecision, headers only): the emulated
+# arithmetic may use them, and the tests' independent model does wherever
+# long double is not the 80-bit format. Makes the target Boost::headers.
+# A cross build finds no Boost package for its target, but the headers are
+# the same for every target, and Debian's cross compilers search the
+# host's /usr/include, where libboost-dev puts them.
+include(CheckIncludeFileCXX)
+function(tabfunc_find_boost_headers)
+  if(TARGET Boost::headers)
+    return()
+  endif()
+  find_package(Boost QUIET)
+  if(TARGET Boost::headers)
+    return()
+  endif()
+  check_include_file_cxx(boost/multiprecision/cpp_bin_float.hpp TABFUNC_COMPILER_FINDS_BOOST)
+  if(NOT TABFUNC_COMPILER_FINDS_BOOST)
+    message(FATAL_ERROR "Boost's headers were not found (boost/multiprecision/cpp_bin_float.hpp): "
+                        "install them (Debian: libboost-dev; Homebrew: boost; MSYS2: "
+                        "mingw-w64-x86_64-boost) or give their place with -DBoost_ROOT=dir")
+  endif()
+  add_library(Boost::headers INTERFACE IMPORTED GLOBAL)
+endfunction()

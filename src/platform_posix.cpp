@@ -126,6 +126,7 @@ std::uint64_t memory_available() {
 }
 
 void hint_huge_pages(void *data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
     // Only whole huge pages inside the block can be asked for: a
     // million-point run otherwise spends a good part of its system time on
     // page faults.
@@ -135,6 +136,11 @@ void hint_huge_pages(void *data, std::size_t bytes) {
     const std::uintptr_t last = (from + bytes) & ~(huge_page - 1);
     if (last > first)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    // A Linux hint; macOS and the BSDs have no such advice.
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 void prepare_process() {

@@ -403,7 +403,8 @@ void run_all(const std::vector<Dialogue> &dialogues) {
                              << first << more;
 }
 
-constexpr int generated_count = testing_support::sanitized ? 250 : 800;
+const int generated_count =
+    (testing_support::sanitized ? 250 : 800) / testing_support::scale_down();
 
 TEST(Differential, HandPickedDialoguesMatchTheModel) {
     run_all(hand_picked());

@@ -1,13 +1,15 @@
 // Faults of the surroundings and answers that are refused, run end to end:
 // a file name taken by a directory, a name linked to /dev/full, standard
 // output closed, full or without a reader, a file size limit, too little
-// address space for a table, standard input that cannot be read. Each
-// works as root, where permissions would stop nothing. The dialogue must go
-// on as usual, every failed file gets exactly one line on standard error,
-// the run ends with status 1, and no file of an earlier run is lost.
+// address space for a table, a close or a single write that fails,
+// standard input that cannot be read. Each works as root, where permissions
+// would stop nothing. The dialogue must go on as usual, every failed file
+// gets exactly one line on standard error, the run ends with status 1, and
+// no file of an earlier run is lost.
 
 #include "run_program.h"
 #include "test_support.h"
+#include "textout.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -41,11 +44,24 @@ namespace {
 
 // The faults below that need Linux itself (/dev/full, address-space and
 // file-size limits, a preloaded library, a pipe) reach the program only
-// when it runs directly here, not through a runner such as wine or qemu.
+// when it runs directly on Linux, not through a runner such as wine or qemu
+// nor on another system (macOS has no /dev/full and preloads otherwise).
+// Empty when they do; else why not.
+std::string why_faults_cannot_reach_the_program() {
+    if (!testing_support::runs_directly())
+        return std::string("needs the program to run directly on Linux; it runs through ") +
+               std::getenv("TABFUNC_RUNNER");
+    struct utsname system;
+    if (::uname(&system) != 0)
+        return "needs Linux; this system does not say what it is";
+    if (std::strcmp(system.sysname, "Linux") != 0)
+        return "needs Linux; this system is " + std::string(system.sysname);
+    return "";
+}
+
 #define SKIP_UNLESS_DIRECT()                                                                       \
-    if (!testing_support::runs_directly())                                                         \
-    GTEST_SKIP() << "needs the program to run directly on Linux; it runs through "                 \
-                 << std::getenv("TABFUNC_RUNNER")
+    if (const std::string why = why_faults_cannot_reach_the_program(); !why.empty())               \
+    GTEST_SKIP() << why
 
 // The typical run: grid 0, 0.5, 1; the sum; new step 0.3 (new points 0,
 // 0.3, 0.6, 0.9). Every value below is worked out by hand:
@@ -603,6 +619,83 @@ INSTANTIATE_TEST_SUITE_P(Faults, LargeFault,
                                        {cannot_write("standard output", EBADF)},
                                        {}}),
                          [](const testing::TestParamInfo<LargeCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A disk that is full for a moment: one write to f1.txt fails and every
+// later one would succeed. The failure is reported once and the program
+// writes nothing more to the file, which then holds what went before the
+// failure and never a table with a part missing; standard output and the
+// other files are those of the same run without the fault. The table of
+// 100001 points passes through the output buffer several times.
+struct PassingWriteCase {
+    const char *name;
+    int failing_write; // which write to f1.txt fails, counting from 1
+};
+
+void PrintTo(const PassingWriteCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// Two long texts compared, with where they first differ on failure:
+// GoogleTest's own comparison of strings this long would work out a full
+// diff of them.
+void expect_same_text(const std::string &got, const std::string &want, const std::string &what) {
+    const auto at = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    if (at.first == got.end() && at.second == want.end())
+        return;
+    const auto offset = static_cast<std::size_t>(at.first - got.begin());
+    ADD_FAILURE() << what << ": " << got.size() << " bytes against " << want.size()
+                  << " expected, first differing at byte " << offset << ": \""
+                  << got.substr(offset, 40) << "\" for \"" << want.substr(offset, 40) << "\"";
+}
+
+class PassingWriteFault : public testing::TestWithParam<PassingWriteCase> {};
+
+TEST_P(PassingWriteFault, NothingWrittenAfterTheFailure) {
+    SKIP_UNLESS_DIRECT();
+    if (sanitized) {
+        GTEST_SKIP() << "the sanitizer runtime must come first among preloaded libraries";
+    }
+    const PassingWriteCase &c = GetParam();
+    const std::string input = "0 100000 1 2 1";
+    const RunResult clean = testing_support::run_program(input);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    const std::string &table = clean.files.at("f1.txt");
+    ASSERT_GT(table.size(), 3 * tabfunc::TextOut::capacity);
+
+    RunOptions options;
+    options.environment = {{"LD_PRELOAD", WRITE_FAULT_SHIM},
+                           {"TABFUNC_TEST_WRITE_FAILS", "f1.txt"},
+                           {"TABFUNC_TEST_FAILING_WRITE", std::to_string(c.failing_write)}};
+    const RunResult r = testing_support::run_program(input, options);
+
+    expect_ended_by_itself(r);
+    EXPECT_EQ(r.status, 1);
+    expect_err_lines(r.err, {cannot_write("f1.txt", ENOSPC)});
+    expect_same_text(r.out, clean.out, "standard output");
+    ASSERT_EQ(r.files.size(), clean.files.size());
+    for (const auto &[name, bytes] : clean.files) {
+        if (name != "f1.txt") {
+            expect_same_text(r.files.at(name), bytes, name);
+        }
+    }
+    // The writes before the failing one each took a buffer's worth of
+    // whole lines from the start of the table.
+    const std::string &left = r.files.at("f1.txt");
+    expect_same_text(left, table.substr(0, left.size()), "f1.txt against the start of its table");
+    EXPECT_LE(left.size(),
+              static_cast<std::size_t>(c.failing_write - 1) * tabfunc::TextOut::capacity);
+    if (c.failing_write > 1) {
+        EXPECT_GT(left.size(), 0u);
+        EXPECT_TRUE(left.ends_with('\n')) << "f1.txt ends inside a line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PassingWriteFault,
+                         testing::Values(PassingWriteCase{"FirstWriteToF1Fails", 1},
+                                         PassingWriteCase{"SecondWriteToF1Fails", 2}),
+                         [](const testing::TestParamInfo<PassingWriteCase> &info) {
                              return std::string(info.param.name);
                          });
 

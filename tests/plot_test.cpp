@@ -638,6 +638,11 @@ class RunFoundOnPath : public ::testing::Test {
 };
 
 TEST_F(RunFoundOnPath, NotFound) {
+    // qemu-user runs posix_spawn's shared-memory child as a plain fork, so
+    // a failed exec comes back as a started child that exits with 127.
+    if (!testing_support::runs_directly())
+        GTEST_SKIP() << "under " << std::getenv("TABFUNC_RUNNER")
+                     << " a program that cannot be started looks started";
     const platform::ProgramRun r =
         platform::run_found_on_path({"no-such-program-on-any-path"}, "input", -1);
     EXPECT_FALSE(r.found);

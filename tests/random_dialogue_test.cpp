@@ -446,7 +446,8 @@ TEST_P(RandomDialogue, EveryRunEndsByItselfWithStatusZeroOrOneAndSaysWhy) {
     int failures = 0;
     // How the runs ended, to show what the generated inputs reach.
     std::map<std::string, int> endings;
-    for (int i = 0; i < runs_per_shard && failures < 5; ++i) {
+    const int runs = runs_per_shard / testing_support::scale_down();
+    for (int i = 0; i < runs && failures < 5; ++i) {
         const int n = shard * runs_per_shard + i;
         Rng rng(base_seed + static_cast<std::uint64_t>(n));
         const std::string in = answers(rng);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ inline constexpr bool sanitized = false;
 #else
 inline constexpr bool sanitized = false;
 #endif
+
+// The generated tests run only the first 1/N of their cases when
+// TABFUNC_TEST_SCALE=N is set: under an emulator (qemu-user) every run of
+// the program first pays for the emulator's start, and the arithmetic is
+// several times slower.
+inline int scale_down() {
+    const char *text = std::getenv("TABFUNC_TEST_SCALE");
+    const int n = text != nullptr ? std::atoi(text) : 1;
+    return n > 1 ? n : 1;
+}
 
 // Small deterministic generator (splitmix64): the standard distributions
 // are not required to give the same sequence everywhere, and a failing

@@ -2,22 +2,30 @@
 // used only as the reference that the differential test compares the real
 // program with. It shares no code with the program: every number goes
 // through printf, every answer through std::cin, every file through fopen,
-// and every expression is written out in long double the slow, obvious way.
-// Keep it simple rather than fast; a clever model could share a clever bug.
+// and every expression is written out in the 80-bit extended format the
+// slow, obvious way. Keep it simple rather than fast; a clever model could
+// share a clever bug.
 
-#include <cfloat>
+#include <boost/multiprecision/cpp_bin_float.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
-
-static_assert(LDBL_MANT_DIG == 64, "the model needs the 80-bit extended format for long double");
 
 namespace {
 
-using ld = long double;
+// The 80-bit extended format: long double where it is that format (x86),
+// elsewhere (IEEE quad, or plain double) Boost's software emulation of
+// exactly that format, with the same significand, rounding and exponent
+// range.
+using ld = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double,
+                              boost::multiprecision::cpp_bin_float_double_extended>;
+static_assert(std::numeric_limits<ld>::digits == 64);
 
 // printf's %g at precision 6, with at least three exponent digits, and any
 // NaN (whatever its sign bit) written as plain nan.
@@ -102,7 +110,7 @@ void save(const rec &r, const char *name) {
 }
 
 void interpolation(rec &r, double x0, double x1, double h) {
-    ld q = (static_cast<ld>(x1) - static_cast<ld>(x0)) / static_cast<ld>(h) + 1.0L;
+    ld q = (static_cast<ld>(x1) - static_cast<ld>(x0)) / static_cast<ld>(h) + ld(1);
     double md = static_cast<double>(q);
     long long mm = grid_count(md);
     // The answer was checked when it was read; this cannot happen.
@@ -182,7 +190,7 @@ rec construct(double begin, double end, double step) {
     r.begin = begin;
     r.end = end;
     r.step = step;
-    ld q = (static_cast<ld>(end) - static_cast<ld>(begin)) / static_cast<ld>(step) + 1.0L;
+    ld q = (static_cast<ld>(end) - static_cast<ld>(begin)) / static_cast<ld>(step) + ld(1);
     r.points = static_cast<double>(q);
     r.count = static_cast<int>(grid_count(r.points));
     return r;
@@ -218,7 +226,7 @@ void chain(rec &l, const rec &other, int choice) {
     std::cin >> ns; // beyond the range it stores the largest double and fails
     if (!(ns > 0))
         refuse("the new step must be a number above 0");
-    ld q = (static_cast<ld>(l.end) - static_cast<ld>(l.begin)) / static_cast<ld>(ns) + 1.0L;
+    ld q = (static_cast<ld>(l.end) - static_cast<ld>(l.begin)) / static_cast<ld>(ns) + ld(1);
     if (grid_count(static_cast<double>(q)) < 0)
         refuse("the new step gives too many points");
     l.newstep = ns;

@@ -1,0 +1,49 @@
+// Preloaded into the program by the fault tests: one write() to the file
+// whose name is in TABFUNC_TEST_WRITE_FAILS fails with ENOSPC and writes
+// nothing, as on a disk that is full for a moment; every other write goes
+// through. TABFUNC_TEST_FAILING_WRITE says which write to that file fails,
+// counting from 1 (the first when unset). A fault that every later write
+// also meets cannot tell a program that stops writing from one that goes
+// on and leaves a file without the part that was lost; this one can.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+bool names_the_failing_file(int fd) {
+    const char *name = std::getenv("TABFUNC_TEST_WRITE_FAILS");
+    if (name == nullptr)
+        return false;
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    target[n] = '\0';
+    const char *slash = std::strrchr(target, '/');
+    return slash != nullptr && std::strcmp(slash + 1, name) == 0;
+}
+
+long failing_write() {
+    const char *text = std::getenv("TABFUNC_TEST_FAILING_WRITE");
+    return text != nullptr ? std::strtol(text, nullptr, 10) : 1;
+}
+
+} // namespace
+
+extern "C" ssize_t write(int fd, const void *data, size_t size) {
+    using write_function = ssize_t (*)(int, const void *, size_t);
+    static const auto real_write = reinterpret_cast<write_function>(::dlsym(RTLD_NEXT, "write"));
+    static long writes_to_the_file = 0;
+    if (names_the_failing_file(fd) && ++writes_to_the_file == failing_write()) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real_write(fd, data, size);
+}
