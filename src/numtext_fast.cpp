@@ -197,10 +197,6 @@ inline std::uint64_t pair_word(unsigned v) {
     return w;
 }
 
-inline void store8(char *p, std::uint64_t w) {
-    std::memcpy(p, &w, 8);
-}
-
 // Trailing zeros of each two-digit pair, 00 counting two.
 struct PairZeros {
     unsigned char at[100];
