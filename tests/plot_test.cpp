@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -169,11 +168,15 @@ TEST(TypicalRun, PngAndTheReportsFigures) {
     }
     // The line is the dialogue's own: its equation, printed by the
     // dialogue from its unrounded values, within the files' rounding.
-    std::smatch equation;
-    ASSERT_TRUE(std::regex_search(run.out, equation,
-                                  std::regex(R"(approximation ([-0-9.e+]+)\*x([-+][0-9.e+-]+))")));
-    EXPECT_NEAR(figure_after(r.out, "slope:"), std::stod(equation[1]), 1e-5);
-    EXPECT_NEAR(figure_after(r.out, "intercept:"), std::stod(equation[2]), 1e-5);
+    const std::size_t at = run.out.find("approximation ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const char *equation = run.out.c_str() + at + 14;
+    char *after_slope = nullptr;
+    const double slope = std::strtod(equation, &after_slope);
+    ASSERT_EQ(std::string(after_slope, 2), "*x") << run.out;
+    const double intercept = std::strtod(after_slope + 2, nullptr);
+    EXPECT_NEAR(figure_after(r.out, "slope:"), slope, 1e-5);
+    EXPECT_NEAR(figure_after(r.out, "intercept:"), intercept, 1e-5);
     EXPECT_NE(r.out.find("Left out of the picture (NaN or infinite): none\n"), std::string::npos);
     EXPECT_NE(r.out.find("Picture: tabfunc.png\n"), std::string::npos);
 }
