@@ -97,13 +97,20 @@ inline char *file_line(char *p, const IndexText &index, const NumberText &number
 void list_and_write(const double *table, int n, int ends, TextOut &out, TextOut &file) {
     IndexText index;
     for (int i = 0; i < n; ++i, index.next()) {
-        // Room first, the text last: nothing then stands between making
-        // the text and storing it twice, so it stays in registers.
+        // Both lines up to the number first, then the number made once
+        // and stored in both straight from registers.
         char *line = out.reserve();
-        char *file_piece = file.reserve();
-        const NumberText number = number_text(table[i]);
-        out.commit(list_line(line, index, number, ends));
-        file.commit(file_line(file_piece, index, number));
+        std::memcpy(line, "y(", 2);
+        line = index.put(line + 2);
+        std::memcpy(line, ") = ", 4);
+        line += 4;
+        char *file_line = index.put(file.reserve());
+        *file_line++ = ' ';
+        const int size = write_number_twice(table[i], line, file_line);
+        std::memcpy(line + size, "\n\n", 2);
+        out.commit(line + size + ends);
+        std::memcpy(file_line + size, " \n", 2);
+        file.commit(file_line + size + 2);
     }
 }
 

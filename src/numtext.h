@@ -38,6 +38,11 @@ struct NumberText {
 };
 NumberText number_text(double v);
 
+// The same text stored at both `a` and `b` (16 bytes room at each), for a
+// value listed on the console and written to a file: made once, stored
+// twice straight from registers. Returns the text's length.
+int write_number_twice(double v, char *a, char *b);
+
 // The same text, produced by std::to_chars alone: the definition that
 // write_number's faster paths must match.
 char *write_number_reference(char *out, double v);

@@ -323,4 +323,11 @@ NumberText number_text(double v) {
     return NumberText{lo, hi};
 }
 
+int write_number_twice(double v, char *a, char *b) {
+    const NumberText text = number_text(v);
+    text.put(a);
+    text.put(b);
+    return text.size();
+}
+
 } // namespace tabfunc
