@@ -403,7 +403,11 @@ void run_all(const std::vector<Dialogue> &dialogues) {
                              << first << more;
 }
 
-constexpr int generated_count = testing_support::sanitized ? 250 : 800;
+// Fewer under the sanitizers and through a runner such as wine, where
+// every start is slow.
+const int generated_count = testing_support::sanitized         ? 250
+                            : testing_support::runs_directly() ? 800
+                                                               : 200;
 
 TEST(Differential, HandPickedDialoguesMatchTheModel) {
     run_all(hand_picked());

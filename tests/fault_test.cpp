@@ -152,6 +152,13 @@ std::map<std::string, std::string> earlier_with_fresh(const std::vector<std::str
     return files;
 }
 
+// Why a name taken by a directory cannot be opened for writing. Windows
+// refuses it as access denied, which its C runtime reports as EACCES; the
+// runtimes of both systems word the errors met here alike.
+int directory_error() {
+    return testing_support::windows_program() ? EACCES : EISDIR;
+}
+
 std::string cannot_write(const std::string &name, int error) {
     return "tabfunc: cannot write " + name + ": " + std::strerror(error);
 }
@@ -210,7 +217,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("f1.txt", EISDIR)},
+         {cannot_write("f1.txt", directory_error())},
          1,
          typical_without({"f1.txt"}),
          typical_out},
@@ -228,7 +235,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("f3.txt", EISDIR)},
+         {cannot_write("f3.txt", directory_error())},
          1,
          typical_without({"f3.txt"}),
          typical_out},
@@ -247,7 +254,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("Interpol.txt", EISDIR)},
+         {cannot_write("Interpol.txt", directory_error())},
          1,
          typical_without({"Interpol.txt"}),
          typical_out},
@@ -280,9 +287,9 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("f1.txt", EISDIR), cannot_write("f2.txt", ENOSPC),
-          cannot_write("f3.txt", ENOENT), cannot_write("Interpol.txt", EISDIR),
-          cannot_write("approximation.txt", EISDIR)},
+         {cannot_write("f1.txt", directory_error()), cannot_write("f2.txt", ENOSPC),
+          cannot_write("f3.txt", ENOENT), cannot_write("Interpol.txt", directory_error()),
+          cannot_write("approximation.txt", directory_error())},
          1,
          {},
          typical_out},
@@ -313,7 +320,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          StdoutKind::closed,
          {},
-         {cannot_write("standard output", EBADF), cannot_write("f2.txt", EISDIR)},
+         {cannot_write("standard output", EBADF), cannot_write("f2.txt", directory_error())},
          1,
          typical_without({"f2.txt"}),
          ""},
@@ -625,7 +632,11 @@ unsigned long long system_memory() {
 // before any file is touched, on any machine that lacks the memory for
 // its three tables (48 GiB).
 TEST(Memory, GridBeyondTheSystemsMemoryIsRefusedAtOnce) {
-    SKIP_UNLESS_DIRECT();
+    // A Windows build asks Windows for the memory, and wine tells it this
+    // machine's.
+    if (!testing_support::windows_program()) {
+        SKIP_UNLESS_DIRECT();
+    }
     const unsigned long long needed = 3ull * 2147483647ull * 8ull;
     const unsigned long long available = system_memory();
     if (available == 0 || available >= needed) {
