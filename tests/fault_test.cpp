@@ -41,7 +41,9 @@ namespace {
 
 // The faults below that need Linux itself (/dev/full, address-space and
 // file-size limits, a preloaded library, a pipe) reach the program only
-// when it runs directly here, not through a runner such as wine or qemu.
+// when it runs directly here, not through a runner such as wine or qemu;
+// wine hands a Windows build some of them as Windows errors (see
+// reaches_program).
 #define SKIP_UNLESS_DIRECT()                                                                       \
     if (!testing_support::runs_directly())                                                         \
     GTEST_SKIP() << "needs the program to run directly on Linux; it runs through "                 \
@@ -471,14 +473,25 @@ void PrintTo(const FaultCase &c, std::ostream *os) {
     *os << c.name << " with input \"" << c.input << "\"";
 }
 
+// Whether the files and standard output a fault plants reach the program
+// under test as meant. Through wine they reach a Windows build as Windows
+// errors: a full disk (/dev/full) as its disk-full error, a link into a
+// missing directory as a path not found, a closed standard output as a
+// process started without that handle.
+bool reaches_program(const std::vector<Planted> &planted, StdoutKind kind) {
+    if (testing_support::runs_directly() || testing_support::windows_program())
+        return true;
+    return kind == StdoutKind::captured &&
+           std::all_of(planted.begin(), planted.end(), [](const Planted &p) {
+               return p.what == Put::directory || p.what == Put::earlier_file;
+           });
+}
+
 class Fault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
     const FaultCase &c = GetParam();
-    const bool plain_files = std::all_of(c.planted.begin(), c.planted.end(), [](const Planted &p) {
-        return p.what == Put::directory || p.what == Put::earlier_file;
-    });
-    if (!plain_files || c.stdout_kind != StdoutKind::captured || c.address_space) {
+    if (!reaches_program(c.planted, c.stdout_kind) || c.address_space) {
         SKIP_UNLESS_DIRECT();
     }
     if (c.address_space && sanitized) {
@@ -557,8 +570,10 @@ void PrintTo(const LargeCase &c, std::ostream *os) {
 class LargeFault : public testing::TestWithParam<LargeCase> {};
 
 TEST_P(LargeFault, OneMessageAndEverythingElseAsWithoutTheFault) {
-    SKIP_UNLESS_DIRECT();
     const LargeCase &c = GetParam();
+    if (!reaches_program(c.planted, c.stdout_kind)) {
+        SKIP_UNLESS_DIRECT();
+    }
     const RunResult clean = testing_support::run_program(c.input);
     ASSERT_EQ(clean.status, 0) << clean.err;
     ASSERT_EQ(clean.files.size(), 5u);
