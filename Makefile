@@ -1,12 +1,14 @@
-# make run   builds the program and starts the dialogue
+# make run   builds the program and starts the dialogue in run/, which git
+#            ignores, so the five files it writes stay out of the repository
 # make test  builds and runs every test, once as built normally and once
 #            under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+# make package  builds the Debian package build/tabfunc_<version>_<arch>.deb
 # make cppcheck  static analysis of src/; any finding fails it
 # make test-windows  builds tabfunc.exe for 32-bit and 64-bit Windows with
 #            MinGW-w64 and runs the suite on each through wine
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test test-release test-sanitize test-windows cppcheck clean
+.PHONY: all run test test-release test-sanitize test-windows package cppcheck clean
 
 all: build/tabfunc
 
@@ -20,7 +22,8 @@ build-sanitize/CMakeCache.txt:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABFUNC_SANITIZE=ON
 
 run: build/tabfunc
-	./build/tabfunc
+	mkdir -p run
+	cd run && ../build/tabfunc
 
 test: test-release test-sanitize
 
@@ -32,6 +35,9 @@ test-sanitize: build-sanitize/CMakeCache.txt
 	ASAN_OPTIONS=$(SANITIZER_OPTIONS):detect_leaks=1 \
 	UBSAN_OPTIONS=$(SANITIZER_OPTIONS):print_stacktrace=1 \
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+package: build/tabfunc
+	cd build && cpack -G DEB
 
 # A sanitizer report ends the program at once with status 86: never 0 or
 # the 1 of a refused answer, never a signal, so no test can take it for a
@@ -53,7 +59,7 @@ WINE_ENV = WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,msh
 # ("failed to map the shared user data"): wine runs without it wherever
 # that may be switched off.
 WINE = $(shell setarch -R true 2>/dev/null && echo setarch -R) wine
-WINDOWS_UNIT_TESTS = unit_tests numtext_random_tests
+WINDOWS_UNIT_TESTS = unit_tests numtext_random_tests sine_tests
 
 build-mingw-%/CMakeCache.txt:
 	cmake -S . -B build-mingw-$* -DCMAKE_BUILD_TYPE=Release \

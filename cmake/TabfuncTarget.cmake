@@ -6,6 +6,8 @@
 # - the number text's fast path needs 128-bit integers; without them the
 #   portable path gives the same text.
 # - the platform layer: Windows or POSIX.
+# - the sine: the C library's, or one that reduces the argument itself
+#   where the C library's is not accurate (TABFUNC_REDUCE_SINE).
 include(CheckCXXSourceCompiles)
 
 set(TABFUNC_EXTENDED auto CACHE STRING "Extended intermediates: auto, native or emulated")
@@ -55,4 +57,16 @@ else()
   set(TABFUNC_PLATFORM_SOURCE src/platform_posix.cpp)
 endif()
 
-set(TABFUNC_SINE_SOURCE src/sine_platform.cpp)
+# sin x must be within one ulp for every double. MinGW-w64's sin is not,
+# away from zero, so there the program reduces the argument by pi/2 itself.
+if(MINGW)
+  set(tabfunc_reduce_sine_default ON)
+else()
+  set(tabfunc_reduce_sine_default OFF)
+endif()
+option(TABFUNC_REDUCE_SINE "Reduce the argument of sin x in the program instead of trusting the C library's sin" ${tabfunc_reduce_sine_default})
+if(TABFUNC_REDUCE_SINE)
+  set(TABFUNC_SINE_SOURCE src/sine_reduced.cpp)
+else()
+  set(TABFUNC_SINE_SOURCE src/sine_platform.cpp)
+endif()

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -20,26 +21,55 @@ namespace tabfunc {
 
 namespace {
 
+std::uint64_t (*memory_available)() = platform::memory_available;
+
 // (hi - lo) / h + 1 at extended precision, rounded once when stored.
 double grid_points(double lo, double hi, double h) {
     return static_cast<double>((static_cast<ext>(hi) - lo) / h + 1);
 }
 
+// A point count for a message. One beyond the double range was stored as
+// infinity; the extended quotient it came from says how far beyond.
+std::string count_text(double points, double lo, double hi, double h) {
+    if (points <= std::numeric_limits<double>::max())
+        return shortest_text(points);
+    // Stored as infinity, the count was at least the largest double and
+    // half a unit more, about 1.7976931348623158e308: "more than 1.79e308"
+    // always holds, "more than 1.8e308" (doubled from a double, as 1.8e308
+    // is none) nearly always.
+    const ext exact = (static_cast<ext>(hi) - lo) / h + 1;
+    return exact >= static_cast<ext>(0.9e308) * 2 ? "more than 1.8e308" : "more than 1.79e308";
+}
+
 // The point count of a grid whose `points` is given:
 // - NaN or below one: 0 (an end two or more steps below the beginning is
 //   an empty grid too, not a negative count);
-// - beyond max_points: refused before anything is allocated.
-int grid_count(double points, const char *grid, double lo, double hi, double h) {
+// - beyond max_points: refused before anything is allocated, with the
+//   grid's numbers as typed where `typed` has them.
+int grid_count(double points, const char *grid, double lo, double hi, double h,
+               const GridTexts &typed) {
     if (!(points >= 1))
         return 0;
     if (points >= max_points + 1) {
-        throw Refusal(std::string(grid) + " from " + shortest_text(lo) + " to " +
-                      shortest_text(hi) + " by " + shortest_text(h) + " has " +
-                      shortest_text(points) +
+        throw Refusal(std::string(grid) + " from " + as_typed(lo, typed.begin) + " to " +
+                      as_typed(hi, typed.end) + " by " + as_typed(h, typed.step) + " has " +
+                      count_text(points, lo, hi, h) +
                       " points; expected at most 2147483647 points: a larger step or a "
                       "shorter interval");
     }
     return static_cast<int>(points);
+}
+
+// q truncated toward zero, for 0 <= q < 2^31: the same k as converting q
+// itself. The x87 unit converts to an integer by the rounding mode, so a
+// plain cast changes the mode and back around every conversion, which
+// stalls a loop that does nothing else as costly. Rounding q to double
+// first moves it by at most half a double's ulp, so the truncated double is
+// trunc(q) or, when q lies just below a whole number and rounds up to it,
+// one more; comparing back at extended precision tells which.
+inline int truncate_in_range(ext q) {
+    const int k = static_cast<int>(static_cast<double>(q));
+    return static_cast<ext>(k) > q ? k - 1 : k;
 }
 
 // One console table line, "y(i) = v", with `ends` line ends.
@@ -99,16 +129,16 @@ void make_table(std::vector<double> &t, int n) {
 
 } // namespace
 
-int grid_size(double begin, double end, double step) {
-    return grid_count(grid_points(begin, end, step), "the grid", begin, end, step);
+int grid_size(double begin, double end, double step, const GridTexts &typed) {
+    return grid_count(grid_points(begin, end, step), "the grid", begin, end, step, typed);
 }
 
-int new_grid_size(double x0, double x1, double h) {
+int new_grid_size(double x0, double x1, double h, const GridTexts &typed) {
     if (!(h > 0)) {
-        throw Refusal("the new step is " + shortest_text(h) +
+        throw Refusal(answer_is("the new step", h, typed.step) +
                       "; expected a positive number such as 0.25");
     }
-    return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h);
+    return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h, typed);
 }
 
 std::string out_of_memory(int points) {
@@ -116,20 +146,29 @@ std::string out_of_memory(int points) {
            " points; expected a larger step or a shorter interval";
 }
 
+void set_memory_available(std::uint64_t (*available)()) {
+    memory_available = available != nullptr ? available : platform::memory_available;
+}
+
 void require_memory(int tables, int points) {
     // With memory overcommitted, as Linux does by default, an allocation
     // beyond what the system has succeeds and the process is killed later,
-    // when the table is filled: ask first.
+    // when the table is filled: ask first. Only for tables that matter:
+    // the system's figure moves with every other process, and a run of a
+    // few kilobytes was refused while another process held nearly all
+    // memory. Smaller tables are left to the allocation, whose failure is
+    // refused with the same message.
+    if (points <= 0)
+        return;
     const std::uint64_t bytes =
         static_cast<std::uint64_t>(tables) * static_cast<std::uint64_t>(points) * sizeof(double);
-    if (points > 0 && bytes > platform::memory_available()) {
+    if (bytes >= memory_check_threshold && bytes > memory_available())
         throw Refusal(out_of_memory(points));
-    }
 }
 
 func::func(double begin_, double end_, double step_)
     : points(grid_points(begin_, end_, step_)), begin(begin_), end(end_), step(step_),
-      count(grid_count(points, "the grid", begin_, end_, step_)) {}
+      count(grid_count(points, "the grid", begin_, end_, step_, {})) {}
 
 func func::with_table(double begin_, double step_, std::vector<double> table) {
     func r(begin_, begin_, step_);
@@ -252,10 +291,11 @@ func func::chain(Op op, func &other) {
 
     list_and_save("f3.txt", "");
     console().write("enter new step");
-    newstep = read_new_step();
-    // Refused here, with the answer, rather than halfway into the
+    const Answer answer = read_new_step();
+    newstep = answer.value;
+    // Refused here, with the answer as typed, rather than halfway into the
     // resampling's output.
-    new_grid_size(begin, end, newstep);
+    new_grid_size(begin, end, newstep, {.step = answer.text});
     console().write("interpolation: ");
     interpolation(begin, end, newstep);
     console().write(" approximation: ");
@@ -303,7 +343,7 @@ void func::interpolation(double x0, double x1, double h) {
             else if (q < 0)
                 k = 0;
             else
-                k = static_cast<int>(q);
+                k = truncate_in_range(q);
             const double xk = static_cast<double>(static_cast<ext>(k) * step + x0);
             const double xk1 = static_cast<double>(static_cast<ext>(step) + xk);
             y = static_cast<double>((static_cast<ext>(x) - xk) *

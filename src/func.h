@@ -18,18 +18,36 @@ namespace tabfunc {
 // Largest grid the program accepts: the point count is a signed 32-bit int.
 inline constexpr double max_points = 2147483647.0;
 
+// The texts a grid's three numbers were typed as, for a refusal to quote
+// where a text is another number than the value read from it (see
+// as_typed in answers.h); an empty text names the value alone.
+struct GridTexts {
+    std::string_view begin = {};
+    std::string_view end = {};
+    std::string_view step = {};
+};
+
 // The point count of the grid from `begin` by `step` up to `end`, as a
 // record's constructor computes it: ((end - begin) / step + 1) truncated,
 // 0 below one point or for NaN; refused (Refusal) beyond max_points.
-int grid_size(double begin, double end, double step);
+int grid_size(double begin, double end, double step, const GridTexts &typed = {});
 
 // The point count of the resampling grid from x0 by h up to x1, counted
 // the same way; a step that is not positive, or NaN, is refused too.
-int new_grid_size(double x0, double x1, double h);
+int new_grid_size(double x0, double x1, double h, const GridTexts &typed = {});
 
-// Refuses (Refusal, naming the point count) when the system has not the
-// memory for `tables` tables of `points` values each.
+// Tables of fewer bytes than this in all are not checked against the
+// memory available: the allocation decides.
+inline constexpr std::uint64_t memory_check_threshold = std::uint64_t{64} << 20;
+
+// Refuses (Refusal, naming the point count) when `tables` tables of
+// `points` values each come to memory_check_threshold or more and the
+// system has not the memory for them.
 void require_memory(int tables, int points);
+
+// What require_memory asks for the memory available: a test can stand in
+// for platform::memory_available; nullptr puts it back.
+void set_memory_available(std::uint64_t (*available)());
 
 // What the program says when memory for the tables of `points` values runs
 // out.

@@ -3,9 +3,9 @@
 // onto a new step and fits a least-squares straight line to it.
 
 #include "answers.h"
+#include "cli.h"
 #include "errors.h"
 #include "func.h"
-#include "numtext.h"
 #include "platform.h"
 #include "textout.h"
 
@@ -14,6 +14,7 @@
 
 namespace {
 
+using tabfunc::Answer;
 using tabfunc::console;
 using tabfunc::func;
 using tabfunc::TextOut;
@@ -44,29 +45,27 @@ void dialogue() {
     TextOut &out = console();
 
     out.write(" enter the beginning of the  function ");
-    const double begin = tabfunc::read_number("the beginning of the function");
+    const Answer begin = tabfunc::read_number("the beginning of the function");
     out.write("\n enter the end of the  function ");
-    const double end = tabfunc::read_number("the end of the function");
+    const Answer end = tabfunc::read_number("the end of the function");
     out.write("\n enter the step of the 1st function ");
-    const double step = tabfunc::read_number("the step of the function");
-    if (!(step > 0)) {
-        throw tabfunc::Refusal("the step of the function is " + tabfunc::shortest_text(step) +
-                               "; expected a positive number such as 0.1");
-    }
+    const Answer step = tabfunc::read_step();
+    // Refused with the answers as typed; the record counts the same grid.
+    tabfunc::grid_size(begin.value, end.value, step.value, {begin.text, end.text, step.text});
 
-    func f1(begin, end, step);
+    func f1(begin.value, end.value, step.value);
     const int points = f1.points_count();
     // The two test tables and the copy of the second that an operator takes.
     tabfunc::require_memory(3, points);
     f1.massiv1();
     f1.list_and_save("f1.txt", "\n ");
 
-    func f2(begin, end, step);
+    func f2(begin.value, end.value, step.value);
     f2.massiv2();
     f2.list_and_save("f2.txt", "\n ");
 
     out.write("\n");
-    func f3(begin, end, step);
+    func f3(begin.value, end.value, step.value);
 
     out.write(" \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n");
     const int choice = tabfunc::read_choice();
@@ -81,8 +80,12 @@ void dialogue() {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
     tabfunc::platform::prepare_process();
+    // The dialogue takes no arguments; any argument is a question about
+    // the program, answered without touching a file.
+    if (argc > 1)
+        return tabfunc::answer_arguments(argc, argv);
     try {
         dialogue();
     } catch (const tabfunc::Refusal &refusal) {

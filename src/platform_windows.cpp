@@ -92,4 +92,17 @@ void prepare_process() {
     // check it (0.2 to 0.9 by 0.1 has 8 points only at that precision).
 }
 
+int read_input(char *data, std::size_t size, std::size_t &got) {
+    // Text mode, as the runtime's own standard input: CR LF arrives as a
+    // line end.
+    const unsigned piece = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
+    const int n = ::_read(standard_input, data, piece);
+    if (n < 0) {
+        got = 0;
+        return errno;
+    }
+    got = static_cast<std::size_t>(n);
+    return 0;
+}
+
 } // namespace tabfunc::platform

@@ -493,6 +493,31 @@ std::vector<Case> grid_refusals() {
         // The first count past the limit: 2147483647/1 + 1 = 2147483648.
         grid_refusal("GridOneAboveTheLimit", "0 2147483647 1 1 0.3", prompts,
                      "the grid from 0 to 2147483647 by 1 has 2147483648" + too_many),
+        // Below the smallest subnormal, 4.9e-324, a number reads as a zero
+        // of its sign: the message says what was typed.
+        grid_refusal("StepReadsAsZero", "0 1 1e-4950 1 0.3", prompts,
+                     "the step of the function, 1e-4950, reads as 0; expected a positive "
+                     "number such as 0.1"),
+        grid_refusal("StepReadsAsMinusZero", "0 1 -1e-4950 1 0.3", prompts,
+                     "the step of the function, -1e-4950, reads as -0; expected a positive "
+                     "number such as 0.1"),
+        // Standard input is read in pieces of a few kilobytes: the text
+        // typed is kept across them, and a message shows its beginning.
+        grid_refusal("StepOfThousandsOfDigitsReadsAsZero",
+                     "0 1 0." + std::string(5000, '0') + "1 1 0.3", prompts,
+                     "the step of the function, 0." + std::string(30, '0') +
+                         "... (5003 characters), reads as 0; expected a positive number such "
+                         "as 0.1"),
+        // Another spelling of the same number is not quoted.
+        grid_refusal("StepZeroSpelledWithDigitsAfterThePoint", "0 1 0.000 1 0.3", prompts,
+                     "the step of the function is 0; expected a positive number such as 0.1"),
+        // 1e308 / 1e-300 + 1 = 1e608 rounds to infinity as a double.
+        grid_refusal("GridOfMorePointsThanADoubleHolds", "0 1e308 1e-300 1 0.3", prompts,
+                     "the grid from 0 to 1e+308 by 1e-300 has more than 1.8e308" + too_many),
+        // The beginning reads as 0; 1e300 / 1 + 1 is 1e300 again, as the 1
+        // is far below half a unit in the last place of 1e300.
+        grid_refusal("GridWithABeginningThatReadsAsZero", "1e-4950 1e300 1 1 0.3", prompts,
+                     "the grid from 1e-4950 (read as 0) to 1e+300 by 1 has 1e+300" + too_many),
     };
 }
 
@@ -543,9 +568,33 @@ std::vector<Case> later_refusals() {
                       "the new step is 0" + positive, sum_table_files),
         chain_refusal("NewStepNegative", earlier_resampling, "0 1 0.5 1 -0.5", sum_up_to_new_step,
                       "the new step is -0.5" + positive, sum_table_files),
-        // A negative number beyond the range is stored as the lowest double.
+        // A negative number beyond the range is stored as the lowest double,
+        // which no message shows: the message says what was typed.
         chain_refusal("NewStepBeyondDoubleRangeNegative", {}, "0 1 0.5 1 -1e999",
-                      sum_up_to_new_step, "the new step is -1.7976931348623157e+308" + positive,
+                      sum_up_to_new_step,
+                      "the new step, -1e999, is beyond the range of double and negative" + positive,
+                      sum_table_files),
+        chain_refusal("NewStepJustBeyondDoubleRangeNegative", earlier_resampling,
+                      "0 1 0.5 1 -1e309", sum_up_to_new_step,
+                      "the new step, -1e309, is beyond the range of double and negative" + positive,
+                      sum_table_files),
+        chain_refusal("NewStepReadsAsZero", earlier_resampling, "0 1 0.5 1 1e-4950",
+                      sum_up_to_new_step, "the new step, 1e-4950, reads as 0" + positive,
+                      sum_table_files),
+        // 1e-320 is the subnormal 2024 * 2^-1074 = 9.99989e-321, whose
+        // shortest text is 1e-320 again; 1 / 1e-320 + 1 is about 1e320.
+        chain_refusal("NewStepGivingMorePointsThanADoubleHolds", {}, "0 1 0.5 1 1e-320",
+                      sum_up_to_new_step,
+                      "the new grid from 0 to 1 by 1e-320 has more than 1.8e308 points; "
+                      "expected at most 2147483647 points: a larger step or a shorter interval",
+                      sum_table_files),
+        // Digits beyond what a double holds: the text is another number than
+        // the value's shortest text, 1e-10, whose count is that of 1e-10.
+        chain_refusal("NewStepWithMoreDigitsThanADoubleHolds", {},
+                      "0 1 0.5 1 1.00000000000000000001e-10", sum_up_to_new_step,
+                      "the new grid from 0 to 1 by 1.00000000000000000001e-10 (read as 1e-10) "
+                      "has 10000000001 points; expected at most 2147483647 points: a larger "
+                      "step or a shorter interval",
                       sum_table_files),
         chain_refusal("NewStepGivingTenBillionPoints", earlier_resampling, "0 1 0.5 1 1e-10",
                       sum_up_to_new_step,

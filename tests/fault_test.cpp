@@ -1,10 +1,10 @@
 // Faults of the surroundings and answers that are refused, run end to end:
 // a file name taken by a directory, a name linked to /dev/full, standard
 // output closed, full or without a reader, a file size limit, too little
-// address space for a table. Each works as root, where permissions would
-// stop nothing. The dialogue must go on as usual, every failed file gets
-// exactly one line on standard error, the run ends with status 1, and no
-// file of an earlier run is lost.
+// address space for a table, standard input that cannot be read. Each
+// works as root, where permissions would stop nothing. The dialogue must go
+// on as usual, every failed file gets exactly one line on standard error,
+// the run ends with status 1, and no file of an earlier run is lost.
 
 #include "run_program.h"
 #include "test_support.h"
@@ -671,10 +671,11 @@ TEST(Memory, GridBeyondTheSystemsMemoryIsRefusedAtOnce) {
     EXPECT_EQ(r.files, earlier_contents());
 }
 
-// Room for the two test tables (16 MB each) but not for the copy of the
+// Room for the two test tables (24 MB each) but not for the copy of the
 // second that the operator takes: the run is refused before the first
 // table is made, naming the count, so no file is rewritten only to find
-// later that the run cannot finish.
+// later that the run cannot finish. The three tables come to 69 MiB, above
+// the 64 MiB from which the system is asked at all.
 TEST(Memory, NoRoomForTheOperatorsCopy) {
     SKIP_UNLESS_DIRECT();
     if (sanitized) {
@@ -683,18 +684,84 @@ TEST(Memory, NoRoomForTheOperatorsCopy) {
     TempDir dir;
     plant(dir, earlier_files());
     RunOptions options;
-    // About 8 MB for the program itself, 32 MB for the two tables; the copy
-    // would need 16 MB more.
-    options.address_space_bytes = 46ull << 20;
-    const RunResult r = run_program(dir, "0 2000000 1 1 1", options);
+    // About 8 MB for the program itself, 48 MB for the two tables; the copy
+    // would need 24 MB more.
+    options.address_space_bytes = 60ull << 20;
+    const RunResult r = run_program(dir, "0 3000000 1 1 1", options);
 
     expect_ended_by_itself(r);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tabfunc: not enough memory for the tables of 2000001 points; expected a "
+    EXPECT_EQ(r.err, "tabfunc: not enough memory for the tables of 3000001 points; expected a "
                      "larger step or a shorter interval\n");
     EXPECT_EQ(r.out, prompts);
     EXPECT_EQ(r.files, earlier_contents());
 }
+
+// Standard input that cannot be read is reported as such, not taken for
+// the end of the input: at the answer that meets the failure, also inside
+// a token (the characters not read might have belonged to it, so 0.3 is
+// not taken for the new step), with nothing after it written.
+struct InputFaultCase {
+    const char *name;
+    // Reads fail with EIO after this many bytes of the input; none: the
+    // program's standard input is its working directory (EISDIR).
+    std::optional<int> fails_after;
+    std::string out;
+    std::vector<std::string> fresh; // files written before the failure
+    int error;
+};
+
+void PrintTo(const InputFaultCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class InputFault : public testing::TestWithParam<InputFaultCase> {};
+
+TEST_P(InputFault, ReportedAsAReadErrorAndNothingAfterItWritten) {
+    SKIP_UNLESS_DIRECT();
+    const InputFaultCase &c = GetParam();
+    TempDir dir;
+    plant(dir, earlier_files());
+    RunOptions options;
+    if (c.fails_after) {
+        if (sanitized) {
+            GTEST_SKIP() << "the sanitizer runtime must come first among preloaded libraries";
+        }
+        options.environment = {{"LD_PRELOAD", INPUT_FAULT_SHIM},
+                               {"TABFUNC_TEST_READ_FAILS_AFTER", std::to_string(*c.fails_after)}};
+    } else {
+        options.program = "/bin/sh";
+        options.arguments = {"-c", "exec \"$0\" < .", testing_support::program_under_test()};
+    }
+    const RunResult r = run_program(dir, typical_input, options);
+
+    expect_ended_by_itself(r);
+    EXPECT_EQ(r.status, 1);
+    expect_err_lines(
+        r.err, {std::string("tabfunc: cannot read standard input: ") + std::strerror(c.error)});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.files, earlier_with_fresh(c.fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InputFault,
+    testing::Values(
+        InputFaultCase{"StandardInputIsADirectory", {}, prompt_begin, {}, EISDIR},
+        InputFaultCase{"FailsAtOnce", 0, prompt_begin, {}, EIO},
+        // "0 1 0.5 " is read; the menu choice is not.
+        InputFaultCase{
+            "FailsBeforeTheMenuChoice", 8, prompts + tables + menu, {"f1.txt", "f2.txt"}, EIO},
+        // The whole input, 13 bytes, is read; the read that
+        // would find its end fails, so the new step 0.3 might
+        // have gone on and is not taken.
+        InputFaultCase{"FailsRightAfterTheLastDigit",
+                       13,
+                       prompts + tables + menu + sum,
+                       {"f1.txt", "f2.txt", "f3.txt"},
+                       EIO}),
+    [](const testing::TestParamInfo<InputFaultCase> &info) {
+        return std::string(info.param.name);
+    });
 
 // Under a file size limit the kernel sends SIGXFSZ, which would end the run
 // at the first file. The program must instead report each file, go on, and

@@ -63,7 +63,7 @@ std::string without_crlf(const std::string &bytes, const std::string &what) {
     std::size_t bare = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            continue;
+            continue; // the CR of a CR LF; its LF follows
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
             ++bare;
         out += bytes[i];

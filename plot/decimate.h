@@ -1,0 +1,32 @@
+// Fewer points to draw for a long series, with nothing visible lost: of
+// each pixel column only the first, lowest, highest and last points are
+// kept, so every spike keeps its height and the line between columns its
+// course.
+#pragma once
+
+#include "func.h"
+
+#include <vector>
+
+namespace tabfunc::plot {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+    // A left-out (NaN or infinite) value lies between this point and the
+    // one before it: a line must not join them.
+    bool gap_before = false;
+};
+
+struct Drawn {
+    std::vector<Point> points;
+    int left_out = 0; // NaN and infinite values, not drawn
+};
+
+// The finite values of `values` at the abscissae of `grid`, all of them
+// when there are at most 4 * `columns`, otherwise at most four per column
+// of `columns` equal columns of [lo, hi].
+Drawn decimate(const func &grid, const std::vector<double> &values, double lo, double hi,
+               int columns);
+
+} // namespace tabfunc::plot

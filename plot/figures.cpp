@@ -1,0 +1,327 @@
+#include "figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tabfunc::plot {
+
+namespace {
+
+constexpr long double pi = 3.141592653589793238462643383279502884L;
+constexpr long double nan_value = std::numeric_limits<long double>::quiet_NaN();
+
+bool finite(long double v) {
+    return std::isfinite(v);
+}
+
+// x / sin x, with its limit 1 at 0.
+long double x_over_sine(long double x) {
+    return x == 0 ? 1.0L : x / std::sin(x);
+}
+
+// The larger |f''| of two candidates; the first on a tie.
+Extreme larger(const Extreme &a, const Extreme &b) {
+    return b.value > a.value ? b : a;
+}
+
+// Largest |f''| on [lo, hi]: |f''| at evenly spaced points no farther
+// apart than a 128th of sine's period (and at least 64 pieces), then a
+// golden-section search around the best of them. Between two samples that
+// close, |f''| of every operation here is a smooth hump at most, so the
+// search finds its top; an end of the interval is always a sample.
+Extreme sampled_maximum(Operation op, long double lo, long double hi) {
+    constexpr long double spacing = pi / 64;
+    constexpr long double pieces_at_most = 1 << 20;
+    const long double width = hi - lo;
+    const long double pieces = std::clamp(std::ceil(width / spacing), 64.0L, pieces_at_most);
+    const long double piece = width / pieces;
+    const int n = static_cast<int>(pieces);
+
+    auto at = [&](int j) { return j == n ? hi : lo + piece * j; };
+    auto size = [&](long double x) { return std::fabs(second_derivative(op, x)); };
+
+    Extreme best{size(lo), lo, false};
+    int best_j = 0;
+    for (int j = 1; j <= n; ++j) {
+        const long double x = at(j);
+        const long double v = size(x);
+        if (v > best.value || std::isnan(v)) {
+            best = {v, x, false};
+            best_j = j;
+            if (std::isnan(v))
+                return best; // f'' cannot be evaluated: say so
+        }
+    }
+
+    // Golden section on the two pieces around the best sample.
+    long double a = at(std::max(best_j - 1, 0));
+    long double b = at(std::min(best_j + 1, n));
+    const long double ratio = (std::sqrt(5.0L) - 1) / 2;
+    long double c = b - ratio * (b - a);
+    long double d = a + ratio * (b - a);
+    long double fc = size(c);
+    long double fd = size(d);
+    for (int step = 0; step < 200 && c < d; ++step) {
+        if (fc >= fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - ratio * (b - a);
+            fc = size(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + ratio * (b - a);
+            fd = size(d);
+        }
+    }
+    best = larger(best, Extreme{fc, c, false});
+    return larger(best, Extreme{fd, d, false});
+}
+
+} // namespace
+
+std::string_view formula(Operation op) {
+    switch (op) {
+    case Operation::sum:
+        return "x^3 + sin x";
+    case Operation::difference:
+        return "x^3 - sin x";
+    case Operation::quotient:
+        return "x^3 / sin x";
+    case Operation::product:
+        return "x^3 * sin x";
+    }
+    return "";
+}
+
+std::string_view formula_utf8(Operation op) {
+    switch (op) {
+    case Operation::sum:
+        return "x³ + sin x";
+    case Operation::difference:
+        return "x³ − sin x";
+    case Operation::quotient:
+        return "x³ / sin x";
+    case Operation::product:
+        return "x³ · sin x";
+    }
+    return "";
+}
+
+std::string_view operation_name(Operation op) {
+    switch (op) {
+    case Operation::sum:
+        return "sum";
+    case Operation::difference:
+        return "difference";
+    case Operation::quotient:
+        return "quotient";
+    case Operation::product:
+        return "product";
+    }
+    return "";
+}
+
+long double exact(Operation op, long double x) {
+    const long double cube = x * x * x;
+    switch (op) {
+    case Operation::sum:
+        return cube + std::sin(x);
+    case Operation::difference:
+        return cube - std::sin(x);
+    case Operation::quotient:
+        return x * x * x_over_sine(x);
+    case Operation::product:
+        return cube * std::sin(x);
+    }
+    return nan_value;
+}
+
+long double second_derivative(Operation op, long double x) {
+    switch (op) {
+    case Operation::sum:
+        return 6 * x - std::sin(x);
+    case Operation::difference:
+        return 6 * x + std::sin(x);
+    case Operation::product: {
+        // (x³ sin x)'' = 6x sin x + 6x² cos x - x³ sin x
+        const long double s = std::sin(x);
+        return 6 * x * s + 6 * x * x * std::cos(x) - x * x * x * s;
+    }
+    case Operation::quotient: {
+        // With u = x³, v = sin x: (u/v)'' = u''/v - 2u'v'/v² - u v''/v² +
+        // 2u v'²/v³. Written with t = x / sin x, that is
+        //   6t - 6t² cos x + x² t + 2t³ cos² x,
+        // every term of which stays bounded as x goes to 0 (t goes to 1):
+        // the singularity of x³ / sin x at 0 is removable, f''(0) = 6 - 6 +
+        // 0 + 2 = 2, and the formula loses no more than a few roundings
+        // near 0, where finite differences of x³ / sin x would lose half
+        // the digits. At the other multiples of pi it has its poles.
+        const long double t = x_over_sine(x);
+        const long double c = std::cos(x);
+        return 6 * t - 6 * t * t * c + x * x * t + 2 * t * t * t * c * c;
+    }
+    }
+    return nan_value;
+}
+
+Drawn exact_curve(Operation op, double lo, double hi, int samples) {
+    Drawn curve;
+    const long double width = static_cast<long double>(hi) - lo;
+    long double previous_turn = 0;
+    bool gap = false;
+    for (int j = 0; j <= samples; ++j) {
+        const long double x = j == samples ? hi : lo + width * j / samples;
+        // Which stretch between multiples of pi x is in; passing any
+        // multiple but 0 is passing a pole of the quotient.
+        const long double turn = std::floor(x / pi);
+        if (op == Operation::quotient && j > 0 && turn != previous_turn &&
+            !(previous_turn == -1 && turn == 0))
+            gap = true;
+        previous_turn = turn;
+        const long double y = exact(op, x);
+        if (!finite(y) || std::fabs(y) > std::numeric_limits<double>::max()) {
+            ++curve.left_out;
+            gap = true;
+            continue;
+        }
+        curve.points.push_back({static_cast<double>(x), static_cast<double>(y), gap});
+        gap = false;
+    }
+    return curve;
+}
+
+Extreme largest_second_derivative(Operation op, double a, double b) {
+    const long double lo = a;
+    const long double hi = b;
+    if (op == Operation::quotient) {
+        // A multiple of pi other than 0 in [lo, hi] is a pole of the
+        // quotient and of its second derivative.
+        const long double first = std::ceil(lo / pi);
+        const long double last = std::floor(hi / pi);
+        if (first <= last && !(first == 0 && last == 0)) {
+            const long double k = first != 0 ? first : 1;
+            return {std::numeric_limits<long double>::infinity(), k * pi, true};
+        }
+    }
+    // Over a long interval only its two ends are searched, each a stretch
+    // of many periods of sine:
+    // - 6x -/+ sin x is monotonic (its derivative 6 -/+ cos x is positive);
+    // - the quotient has a pole in any interval longer than 2 pi;
+    // - the product's f'' = (6x - x³) sin x + 6x² cos x swings within the
+    //   amplitude sqrt((6x - x³)² + 36x⁴) = |x| sqrt((x² + 12)² - 108),
+    //   which grows with |x|, and reaches it (nearly) within every period:
+    //   its largest value is in the stretch at the end of larger |x|.
+    constexpr long double window = (1 << 19) * (pi / 64); // 2^19 samples pi/64 apart
+    if (hi - lo <= 2 * window)
+        return sampled_maximum(op, lo, hi);
+    return larger(sampled_maximum(op, lo, lo + window), sampled_maximum(op, hi - window, hi));
+}
+
+long double file_rounding(double v) {
+    if (!std::isfinite(v) || v == 0)
+        return 0;
+    // A value written with six significant digits as d.ddddd * 10^e.
+    const long double e = std::floor(std::log10(std::fabs(static_cast<long double>(v))));
+    return 0.5L * std::pow(10.0L, e - 5);
+}
+
+ResamplingFigures resampling_figures(const Answers &answers, const std::vector<double> &resampled) {
+    const func old_grid(answers.begin, answers.end, answers.step);
+    const func new_grid(answers.begin, answers.end, answers.new_step);
+    const Operation op = answers.op;
+    ResamplingFigures r;
+    r.points = static_cast<int>(resampled.size());
+    const int old_points = old_grid.points_count();
+    r.last_old_x = old_points > 0 ? old_grid.abscissa(old_points - 1) : answers.begin;
+    r.largest_error = -1;
+    // The rounding grows with the value: the largest value decides it.
+    double largest_compared = 0;
+    for (int i = 0; i < r.points; ++i) {
+        const double x = new_grid.abscissa(i);
+        if (x > r.last_old_x)
+            ++r.past_last;
+        const double y = resampled[static_cast<std::size_t>(i)];
+        const long double e = exact(op, x);
+        if (!finite(y) || !finite(e))
+            continue;
+        ++r.compared;
+        largest_compared = std::max(largest_compared, std::fabs(y));
+        const long double error = std::fabs(y - e);
+        if (error > r.largest_error) {
+            r.largest_error = error;
+            r.at_x = x;
+            r.resampled = y;
+            r.exact_value = e;
+        }
+    }
+    if (r.compared == 0)
+        r.largest_error = nan_value;
+    r.rounding = file_rounding(largest_compared);
+
+    // Linear interpolation between points h apart is off by at most
+    // h^2 / 8 * max |f''| between them; a one-point table is not
+    // interpolated at all.
+    r.bound_applies = old_points >= 2;
+    r.second = largest_second_derivative(op, answers.begin, answers.end);
+    const long double h = answers.step;
+    r.bound = h * h / 8 * r.second.value;
+    return r;
+}
+
+FitFigures fit_figures(const Answers &answers, const std::vector<double> &resampled,
+                       const std::vector<double> &line) {
+    const func new_grid(answers.begin, answers.end, answers.new_step);
+    FitFigures f;
+    // The line: centred least squares over its finite values.
+    long double n = 0, sx = 0, sy = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!finite(line[i]))
+            continue;
+        n += 1;
+        sx += new_grid.abscissa(static_cast<std::int64_t>(i));
+        sy += line[i];
+    }
+    const long double mx = sx / n;
+    const long double my = sy / n;
+    long double sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!finite(line[i]))
+            continue;
+        const long double dx = new_grid.abscissa(static_cast<std::int64_t>(i)) - mx;
+        sxx += dx * dx;
+        sxy += dx * (line[i] - my);
+    }
+    f.slope = n > 0 ? sxy / sxx : nan_value;
+    f.intercept = n > 0 ? my - f.slope * mx : nan_value;
+
+    // Residuals of the resampled table against it.
+    long double ry = 0, count = 0;
+    for (std::size_t i = 0; i < resampled.size(); ++i) {
+        const long double x = new_grid.abscissa(static_cast<std::int64_t>(i));
+        if (finite(resampled[i]) && finite(f.slope * x + f.intercept)) {
+            ry += resampled[i];
+            count += 1;
+        }
+    }
+    const long double mean = ry / count;
+    long double squares = 0, spread = 0;
+    for (std::size_t i = 0; i < resampled.size(); ++i) {
+        const long double x = new_grid.abscissa(static_cast<std::int64_t>(i));
+        const long double fitted = f.slope * x + f.intercept;
+        if (!finite(resampled[i]) || !finite(fitted))
+            continue;
+        const long double r = resampled[i] - fitted;
+        squares += r * r;
+        spread += (resampled[i] - mean) * (resampled[i] - mean);
+    }
+    f.compared = static_cast<int>(count);
+    f.rms_residual = count > 0 ? std::sqrt(squares / count) : nan_value;
+    f.r_squared = count > 0 && spread > 0 ? 1 - squares / spread : nan_value;
+    return f;
+}
+
+} // namespace tabfunc::plot

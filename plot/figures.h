@@ -1,0 +1,102 @@
+// The figures of tabfunc-plot's report: the exact combined function and its
+// second derivative, the error of the resampling and its classical bound,
+// and how well the least-squares line fits the resampled table.
+//
+// Everything here is worked out in long double from the values the run's
+// files hold, which are rounded to six significant digits; the abscissae
+// are the dialogue's own (tabfunc::func::abscissa).
+#pragma once
+
+#include "decimate.h"
+#include "func.h"
+
+#include <string_view>
+#include <vector>
+
+namespace tabfunc::plot {
+
+// The menu's operations, numbered as the menu numbers them.
+enum class Operation { sum = 1, difference = 2, quotient = 3, product = 4 };
+
+// The five answers of a run.
+struct Answers {
+    double begin = 0;
+    double end = 0;
+    double step = 0;
+    Operation op = Operation::sum;
+    double new_step = 0;
+};
+
+// The combined function in words: "x^3 + sin x" (plain text, for the
+// report) and "x³ + sin x" (UTF-8, for the picture); "sum" and so on.
+std::string_view formula(Operation op);
+std::string_view formula_utf8(Operation op);
+std::string_view operation_name(Operation op);
+
+// The exact combined function at x. The quotient x³ / sin x takes its
+// limit 0 at x = 0, where the formula itself is 0/0.
+long double exact(Operation op, long double x);
+
+// Its second derivative in closed form (see figures.cpp for the quotient).
+long double second_derivative(Operation op, long double x);
+
+// The exact function at `samples` + 1 evenly spaced points of [lo, hi],
+// for a smooth curve; a pole of the quotient between two of them, or a
+// value that is not finite, breaks the curve.
+Drawn exact_curve(Operation op, double lo, double hi, int samples);
+
+// The largest |f''| over an interval and where it is.
+struct Extreme {
+    long double value = 0;
+    long double x = 0;
+    // The quotient has a pole in the interval, at `x` (a multiple of pi
+    // other than 0): `value` is infinite.
+    bool pole = false;
+};
+Extreme largest_second_derivative(Operation op, double a, double b);
+
+// Half a unit in the last of the six significant digits a file gives
+// `v`: how far the value the run computed can be from the value read.
+long double file_rounding(double v);
+
+struct ResamplingFigures {
+    int points = 0;   // of the new grid
+    int compared = 0; // points where the resampled and exact values are finite
+    // The largest |resampled - exact| over those points, the first point
+    // where it falls, and the two values there.
+    long double largest_error = 0;
+    long double at_x = 0;
+    long double resampled = 0;
+    long double exact_value = 0;
+    // The largest file_rounding of the resampled values compared.
+    long double rounding = 0;
+    // h^2 / 8 * max |f''| over [begin, end], with h the old step.
+    Extreme second;
+    long double bound = 0;
+    bool bound_applies = true; // false for a one-point table
+    // New points past the old grid's last point, where the dialogue
+    // extends the last segment's line (the bound does not cover them).
+    int past_last = 0;
+    double last_old_x = 0;
+};
+
+// `resampled` holds one value per point of the new grid.
+ResamplingFigures resampling_figures(const Answers &answers, const std::vector<double> &resampled);
+
+struct FitFigures {
+    // The line the run fitted, recovered by least squares from its values
+    // in approximation.txt (a line through them up to their rounding).
+    long double slope = 0;
+    long double intercept = 0;
+    // Residuals of the resampled table against that line, over the points
+    // where both are finite.
+    int compared = 0;
+    long double rms_residual = 0;
+    long double r_squared = 0; // NaN when the resampled values are all equal
+};
+
+// `resampled` and `line` hold one value per point of the new grid.
+FitFigures fit_figures(const Answers &answers, const std::vector<double> &resampled,
+                       const std::vector<double> &line);
+
+} // namespace tabfunc::plot
