@@ -66,7 +66,10 @@ void hint_huge_pages(void *, std::size_t) {
 
 void prepare_process() {
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::_get_osfhandle(fd) == -1) {
+        // -1: the descriptor is not open; -2: it has no handle (a process
+        // without a console).
+        const std::intptr_t handle = ::_get_osfhandle(fd);
+        if (handle == -1 || handle == -2) {
             // Read-only, so that output meant for a missing standard stream
             // fails with an error instead of vanishing, and no table file
             // takes its number.
@@ -77,8 +80,16 @@ void prepare_process() {
             }
         }
     }
+    // Text mode, whatever the runtime's default: every line end CR LF.
+    ::_setmode(standard_output, _O_TEXT);
+    ::_setmode(standard_error, _O_TEXT);
     // Windows has no signals for a reader gone away or a file too large:
     // such a write simply fails, and is reported.
+    //
+    // The extended intermediates need the x87 unit at its full 64-bit
+    // significand. MinGW-w64's startup code resets the unit (fninit) before
+    // main, which leaves it so, with rounding to nearest; the unit tests
+    // check it (0.2 to 0.9 by 0.1 has 8 points only at that precision).
 }
 
 int read_input(char *data, std::size_t size, std::size_t &got) {

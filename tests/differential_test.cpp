@@ -403,8 +403,12 @@ void run_all(const std::vector<Dialogue> &dialogues) {
                              << first << more;
 }
 
-const int generated_count =
-    (testing_support::sanitized ? 250 : 800) / testing_support::scale_down();
+// Fewer under the sanitizers and through a runner such as wine or qemu,
+// where every start is slow.
+const int generated_count = (testing_support::sanitized         ? 250
+                             : testing_support::runs_directly() ? 800
+                                                                : 200) /
+                            testing_support::scale_down();
 
 TEST(Differential, HandPickedDialoguesMatchTheModel) {
     run_all(hand_picked());

@@ -45,7 +45,9 @@ namespace {
 // The faults below that need Linux itself (/dev/full, address-space and
 // file-size limits, a preloaded library, a pipe) reach the program only
 // when it runs directly on Linux, not through a runner such as wine or qemu
-// nor on another system (macOS has no /dev/full and preloads otherwise).
+// (wine hands a Windows build some of them as Windows errors: see
+// reaches_program) nor on another system (macOS has no /dev/full and
+// preloads otherwise).
 // Empty when they do; else why not.
 std::string why_faults_cannot_reach_the_program() {
     if (!testing_support::runs_directly())
@@ -168,6 +170,13 @@ std::map<std::string, std::string> earlier_with_fresh(const std::vector<std::str
     return files;
 }
 
+// Why a name taken by a directory cannot be opened for writing. Windows
+// refuses it as access denied, which its C runtime reports as EACCES; the
+// runtimes of both systems word the errors met here alike.
+int directory_error() {
+    return testing_support::windows_program() ? EACCES : EISDIR;
+}
+
 std::string cannot_write(const std::string &name, int error) {
     return "tabfunc: cannot write " + name + ": " + std::strerror(error);
 }
@@ -226,7 +235,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("f1.txt", EISDIR)},
+         {cannot_write("f1.txt", directory_error())},
          1,
          typical_without({"f1.txt"}),
          typical_out},
@@ -244,7 +253,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("f3.txt", EISDIR)},
+         {cannot_write("f3.txt", directory_error())},
          1,
          typical_without({"f3.txt"}),
          typical_out},
@@ -263,7 +272,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("Interpol.txt", EISDIR)},
+         {cannot_write("Interpol.txt", directory_error())},
          1,
          typical_without({"Interpol.txt"}),
          typical_out},
@@ -296,9 +305,9 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          captured,
          {},
-         {cannot_write("f1.txt", EISDIR), cannot_write("f2.txt", ENOSPC),
-          cannot_write("f3.txt", ENOENT), cannot_write("Interpol.txt", EISDIR),
-          cannot_write("approximation.txt", EISDIR)},
+         {cannot_write("f1.txt", directory_error()), cannot_write("f2.txt", ENOSPC),
+          cannot_write("f3.txt", ENOENT), cannot_write("Interpol.txt", directory_error()),
+          cannot_write("approximation.txt", directory_error())},
          1,
          {},
          typical_out},
@@ -329,7 +338,7 @@ std::vector<FaultCase> fault_cases() {
          typical_input,
          StdoutKind::closed,
          {},
-         {cannot_write("standard output", EBADF), cannot_write("f2.txt", EISDIR)},
+         {cannot_write("standard output", EBADF), cannot_write("f2.txt", directory_error())},
          1,
          typical_without({"f2.txt"}),
          ""},
@@ -480,14 +489,25 @@ void PrintTo(const FaultCase &c, std::ostream *os) {
     *os << c.name << " with input \"" << c.input << "\"";
 }
 
+// Whether the files and standard output a fault plants reach the program
+// under test as meant. Through wine they reach a Windows build as Windows
+// errors: a full disk (/dev/full) as its disk-full error, a link into a
+// missing directory as a path not found, a closed standard output as a
+// process started without that handle.
+bool reaches_program(const std::vector<Planted> &planted, StdoutKind kind) {
+    if (testing_support::runs_directly() || testing_support::windows_program())
+        return true;
+    return kind == StdoutKind::captured &&
+           std::all_of(planted.begin(), planted.end(), [](const Planted &p) {
+               return p.what == Put::directory || p.what == Put::earlier_file;
+           });
+}
+
 class Fault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
     const FaultCase &c = GetParam();
-    const bool plain_files = std::all_of(c.planted.begin(), c.planted.end(), [](const Planted &p) {
-        return p.what == Put::directory || p.what == Put::earlier_file;
-    });
-    if (!plain_files || c.stdout_kind != StdoutKind::captured || c.address_space) {
+    if (!reaches_program(c.planted, c.stdout_kind) || c.address_space) {
         SKIP_UNLESS_DIRECT();
     }
     if (c.address_space && sanitized) {
@@ -566,8 +586,10 @@ void PrintTo(const LargeCase &c, std::ostream *os) {
 class LargeFault : public testing::TestWithParam<LargeCase> {};
 
 TEST_P(LargeFault, OneMessageAndEverythingElseAsWithoutTheFault) {
-    SKIP_UNLESS_DIRECT();
     const LargeCase &c = GetParam();
+    if (!reaches_program(c.planted, c.stdout_kind)) {
+        SKIP_UNLESS_DIRECT();
+    }
     const RunResult clean = testing_support::run_program(c.input);
     ASSERT_EQ(clean.status, 0) << clean.err;
     ASSERT_EQ(clean.files.size(), 5u);
@@ -718,7 +740,11 @@ unsigned long long system_memory() {
 // before any file is touched, on any machine that lacks the memory for
 // its three tables (48 GiB).
 TEST(Memory, GridBeyondTheSystemsMemoryIsRefusedAtOnce) {
-    SKIP_UNLESS_DIRECT();
+    // A Windows build asks Windows for the memory, and wine tells it this
+    // machine's.
+    if (!testing_support::windows_program()) {
+        SKIP_UNLESS_DIRECT();
+    }
     const unsigned long long needed = 3ull * 2147483647ull * 8ull;
     const unsigned long long available = system_memory();
     if (available == 0 || available >= needed) {

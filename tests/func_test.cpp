@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,20 @@ using tabfunc::func;
 namespace fs = std::filesystem;
 
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
+
+// Whether the platform's text files end their lines with CR LF (Windows).
+constexpr bool text_crlf = TABFUNC_TEXT_CRLF;
+
+// A new empty directory under the system's temporary directory.
+fs::path fresh_directory() {
+    std::random_device entropy;
+    for (;;) {
+        const fs::path dir =
+            fs::temp_directory_path() / ("tabfunc-unit-" + std::to_string(entropy()));
+        if (fs::create_directory(dir))
+            return dir;
+    }
+}
 
 std::uint64_t bits(double v) {
     return std::bit_cast<std::uint64_t>(v);
@@ -64,9 +79,7 @@ class FuncTest : public ::testing::Test {
   protected:
     void SetUp() override {
         home_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "tabfunc-unit-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = fresh_directory();
         fs::current_path(dir_);
         tabfunc::reset_exit_status();
         tabfunc::console().capture(&captured_);
@@ -98,16 +111,36 @@ class FuncTest : public ::testing::Test {
 
     static bool exists(const char *name) { return fs::exists(name); }
 
+    // A file's text. Where text files end their lines with CR LF, every
+    // line end must be CR LF, and the text comes back with plain ones.
     static std::string file(const char *name) {
         std::ifstream in(name, std::ios::binary);
         EXPECT_TRUE(in.is_open()) << name << " was not written";
         std::ostringstream s;
         s << in.rdbuf();
-        return s.str();
+        if (!text_crlf)
+            return s.str();
+        std::string text;
+        const std::string bytes = s.str();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                continue;
+            if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+                ADD_FAILURE() << name << ": a line end without CR at byte " << i;
+            text += bytes[i];
+        }
+        return text;
     }
 
+    // A file as an earlier run left it, with the platform's line ends.
     static void write_file(const char *name, const std::string &text) {
-        std::ofstream(name, std::ios::binary) << text;
+        std::string bytes;
+        for (char c : text) {
+            if (c == '\n' && text_crlf)
+                bytes += '\r';
+            bytes += c;
+        }
+        std::ofstream(name, std::ios::binary) << bytes;
     }
 
   private:
@@ -302,7 +335,15 @@ TEST_F(FuncTest, CubeIsRoundedOnce) {
     // From -1 by 0.1, abscissae 4 and 7 are -0.6 and -0.29999999999999993.
     // Their exact cubes lie 0.22 and 0.10 ulp from the doubles below, so
     // any power function good to half an ulp returns these; x * x * x
-    // rounds twice and gives -0.216 and -0.02699999999999998.
+    // rounds twice and gives -0.216 and -0.02699999999999998. The cube is
+    // the platform's pow: where that is one ulp off at these points, as
+    // MinGW-w64's 64-bit pow is, nothing tells one rounding from two. The
+    // arguments are volatile, or the compiler would work the powers out.
+    volatile double at4 = -0.6, at7 = -0.29999999999999993;
+    if (std::pow(at4, 3.0) != -0.21599999999999997 || std::pow(at7, 3.0) != -0.026999999999999982) {
+        GTEST_SKIP() << "this platform's pow is not correctly rounded at -0.6 and "
+                        "-0.29999999999999993";
+    }
     func f(-1, 1, 0.1);
     f.massiv1();
     ASSERT_EQ(f.points_count(), 21);

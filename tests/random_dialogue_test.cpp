@@ -37,9 +37,10 @@ using testing_support::sanitized;
 namespace {
 
 // Runs per shard; the shards are separate tests so that ctest can run
-// them side by side. Sanitized runs are slow to start.
+// them side by side. Sanitized runs are slow to start, and so are runs
+// through a runner (each start of wine costs a tenth of a second).
 constexpr int shards = 4;
-constexpr int runs_per_shard = sanitized ? 75 : 800;
+const int runs_per_shard = sanitized ? 75 : testing_support::runs_directly() ? 800 : 150;
 constexpr std::uint64_t base_seed = 0x7ab1f00d2024ull;
 
 // A grid is kept when it has at most this many points; larger ones are
@@ -441,7 +442,8 @@ TEST_P(RandomDialogue, EveryRunEndsByItselfWithStatusZeroOrOneAndSaysWhy) {
     options.timeout_seconds = 10;
     // Keeps a generator mistake from eating the machine's memory; a
     // sanitized program cannot start under such a limit.
-    if (!sanitized)
+    // A runner such as wine needs more than that for itself.
+    if (!sanitized && testing_support::runs_directly())
         options.address_space_bytes = 1ull << 30;
     int failures = 0;
     // How the runs ended, to show what the generated inputs reach.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -92,6 +93,10 @@ bool writes_crlf() {
     return ends != nullptr && std::string(ends) == "crlf";
 }
 
+bool windows_program() {
+    return writes_crlf();
+}
+
 TempDir::TempDir() {
     std::string tmpl = (fs::temp_directory_path() / "tabfunc-test-XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr)
@@ -128,7 +133,39 @@ std::map<std::string, std::string> TempDir::files() const {
     return all;
 }
 
-RunResult run_program(const TempDir &dir, const std::string &input, const RunOptions &options) {
+namespace {
+
+// The regular files directly in `dir`, byte for byte.
+std::map<std::string, std::string> raw_files(const fs::path &dir) {
+    std::map<std::string, std::string> all;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+        std::error_code ec;
+        if (entry.is_regular_file(ec) && !ec)
+            all[entry.path().filename().string()] = slurp(entry.path());
+    }
+    return all;
+}
+
+// Puts the regular files of `dir` back as `before` had them.
+void restore_files(const fs::path &dir, const std::map<std::string, std::string> &before) {
+    for (const auto &[name, bytes] : raw_files(dir)) {
+        if (before.find(name) == before.end())
+            fs::remove(dir / name);
+    }
+    for (const auto &[name, bytes] : before)
+        spit(dir / name, bytes);
+}
+
+// Wine's loader sometimes crashes as the process exits, about once in
+// several thousand runs, after the program has done all its work; glibc's
+// dynamic loader then reports this. Nothing else is ever taken for it.
+bool runner_crashed_at_exit(const RunResult &r) {
+    return !runs_directly() && r.err.find("Inconsistency detected by ld.so") != std::string::npos;
+}
+
+// One run; standard output and standard error as the bytes written, the
+// files not yet read.
+RunResult run_once(const TempDir &dir, const std::string &input, const RunOptions &options) {
     // The streams live outside the working directory, so that the files
     // the program leaves there are exactly its own.
     TempDir io;
@@ -217,10 +254,29 @@ RunResult run_program(const TempDir &dir, const std::string &input, const RunOpt
         result.signal = WTERMSIG(wstatus);
     }
     if (options.stdout_kind == StdoutKind::captured)
-        result.out = text_of(slurp(out_path), "standard output");
-    result.err = text_of(slurp(err_path), "standard error");
-    result.files = dir.files();
+        result.out = slurp(out_path);
+    result.err = slurp(err_path);
     return result;
+}
+
+} // namespace
+
+RunResult run_program(const TempDir &dir, const std::string &input, const RunOptions &options) {
+    // A run the runner spoilt is made again from the same files; a wrong
+    // result of the program itself is never run again.
+    constexpr int attempts = 3;
+    const auto before = raw_files(dir.path());
+    for (int attempt = 1;; ++attempt) {
+        RunResult result = run_once(dir, input, options);
+        if (attempt == attempts || !runner_crashed_at_exit(result)) {
+            result.out = text_of(result.out, "standard output");
+            result.err = text_of(result.err, "standard error");
+            result.files = dir.files();
+            return result;
+        }
+        std::fprintf(stderr, "note: the runner crashed as the program exited; run again\n");
+        restore_files(dir.path(), before);
+    }
 }
 
 RunResult run_program(const std::string &input, const RunOptions &options) {

@@ -54,6 +54,10 @@ bool runs_directly();
 // True when the program under test writes CR LF line ends.
 bool writes_crlf();
 
+// True when the program under test is a Windows build, as its CR LF line
+// ends tell: some reasons for a failed write differ there.
+bool windows_program();
+
 enum class StdoutKind {
     captured, // a file the harness reads back
     closed,   // descriptor 1 not open at all

@@ -4,7 +4,12 @@
 // through printf, every answer through std::cin, every file through fopen,
 // and every expression is written out in the 80-bit extended format the
 // slow, obvious way. Keep it simple rather than fast; a clever model could
-// share a clever bug.
+// share a clever bug. Only sin x comes from where the program takes it, as
+// pow comes from the C library: the C library's sin, or the argument
+// reduction the program does where that sin is inaccurate (MinGW-w64),
+// which has tests of its own.
+
+#include "sine.h"
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
@@ -265,7 +270,7 @@ int main() {
     rec f2 = construct(begin, end, step);
     f2.values.resize(f2.count);
     for (int i = 0; i < f2.count; ++i)
-        f2.values[i] = std::sin(abscissa(i, step, begin));
+        f2.values[i] = tabfunc::sine(abscissa(i, step, begin));
     out("y=sin(x) \n");
     list(f2);
     out("\n ");
