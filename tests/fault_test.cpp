@@ -489,13 +489,15 @@ void PrintTo(const FaultCase &c, std::ostream *os) {
     *os << c.name << " with input \"" << c.input << "\"";
 }
 
-// Whether the files and standard output a fault plants reach the program
-// under test as meant. Through wine they reach a Windows build as Windows
+// Whether what a fault plants reaches the program under test without
+// Linux's own facilities: a directory in a file's place reaches any
+// program. Through wine the others reach a Windows build as Windows
 // errors: a full disk (/dev/full) as its disk-full error, a link into a
 // missing directory as a path not found, a closed standard output as a
-// process started without that handle.
+// process started without that handle. The rest is for
+// SKIP_UNLESS_DIRECT to tell, which knows whether Linux runs the program.
 bool reaches_program(const std::vector<Planted> &planted, StdoutKind kind) {
-    if (testing_support::runs_directly() || testing_support::windows_program())
+    if (testing_support::windows_program())
         return true;
     return kind == StdoutKind::captured &&
            std::all_of(planted.begin(), planted.end(), [](const Planted &p) {
