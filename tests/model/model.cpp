@@ -11,7 +11,13 @@
 
 #include "sine.h"
 
+#include <cfloat>
+// Boost's emulation only where long double is not the 80-bit format: a
+// build for x86 (Linux, or MinGW-w64, whose 32-bit Boost configuration
+// warns about its own setup) needs no Boost.
+#if LDBL_MANT_DIG != 64
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -19,7 +25,6 @@
 #include <iostream>
 #include <limits>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -28,8 +33,11 @@ namespace {
 // elsewhere (IEEE quad, or plain double) Boost's software emulation of
 // exactly that format, with the same significand, rounding and exponent
 // range.
-using ld = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double,
-                              boost::multiprecision::cpp_bin_float_double_extended>;
+#if LDBL_MANT_DIG == 64
+using ld = long double;
+#else
+using ld = boost::multiprecision::cpp_bin_float_double_extended;
+#endif
 static_assert(std::numeric_limits<ld>::digits == 64);
 
 // printf's %g at precision 6, with at least three exponent digits, and any
