@@ -104,13 +104,13 @@ void list_and_write(const double *table, int n, int ends, TextOut &out, TextOut 
         line = index.put(line + 2);
         std::memcpy(line, ") = ", 4);
         line += 4;
-        char *file_line = index.put(file.reserve());
-        *file_line++ = ' ';
-        const int size = write_number_twice(table[i], line, file_line);
+        char *piece = index.put(file.reserve());
+        *piece++ = ' ';
+        const int size = write_number_twice(table[i], line, piece);
         std::memcpy(line + size, "\n\n", 2);
         out.commit(line + size + ends);
-        std::memcpy(file_line + size, " \n", 2);
-        file.commit(file_line + size + 2);
+        std::memcpy(piece + size, " \n", 2);
+        file.commit(piece + size + 2);
     }
 }
 
