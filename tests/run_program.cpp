@@ -84,6 +84,12 @@ std::string program_under_test() {
     return program != nullptr && *program != '\0' ? program : TABFUNC_BINARY;
 }
 
+static double timeout_factor() {
+    // Through a runner every start and every write costs more: a large
+    // dialogue under wine on two busy cores takes several times as long.
+    return runs_directly() ? 1 : 6;
+}
+
 bool runs_directly() {
     return runner_words().empty();
 }
@@ -232,8 +238,8 @@ RunResult run_once(const TempDir &dir, const std::string &input, const RunOption
 
     RunResult result;
     int wstatus = 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeout_seconds);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(options.timeout_seconds * timeout_factor());
     for (;;) {
         pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
         if (done == pid)

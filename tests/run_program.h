@@ -68,7 +68,8 @@ struct RunOptions {
     StdoutKind stdout_kind = StdoutKind::captured;
     // Address-space limit for the program (setrlimit RLIMIT_AS), if any.
     std::optional<unsigned long long> address_space_bytes;
-    // The run is killed after this long and reported as timed out.
+    // The run is killed after this long (six times as long through a
+    // runner) and reported as timed out.
     double timeout_seconds = 20;
     // The program to run; the one under test unless a test says otherwise.
     std::string program = program_under_test();
