@@ -324,10 +324,18 @@ NumberText number_text(double v) {
 }
 
 int write_number_twice(double v, char *a, char *b) {
-    const NumberText text = number_text(v);
-    text.put(a);
-    text.put(b);
-    return text.size();
+    u128 text;
+    int size;
+    if (fast_text(v, text, size)) {
+        std::memcpy(a, &text, 16);
+        std::memcpy(b, &text, 16);
+        return size;
+    }
+    char buffer[number_text_max] = {};
+    size = static_cast<int>(write_number_reference(buffer, v) - buffer);
+    std::memcpy(a, buffer, 16);
+    std::memcpy(b, buffer, 16);
+    return size;
 }
 
 } // namespace tabfunc
