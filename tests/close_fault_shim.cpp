@@ -3,6 +3,8 @@
 // network file system reports a write it could not complete. Such an error
 // cannot be caused otherwise as root on a local file system.
 
+#include "shim_support.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,18 +15,7 @@
 namespace {
 
 bool names_the_failing_file(int fd) {
-    const char *name = std::getenv("TABFUNC_TEST_CLOSE_FAILS");
-    if (name == nullptr)
-        return false;
-    char link[64];
-    char target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
-    const char *slash = std::strrchr(target, '/');
-    return slash != nullptr && std::strcmp(slash + 1, name) == 0;
+    return shim::descriptor_names_file(fd, "TABFUNC_TEST_CLOSE_FAILS");
 }
 
 } // namespace

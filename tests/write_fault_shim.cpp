@@ -6,6 +6,8 @@
 // also meets cannot tell a program that stops writing from one that goes
 // on and leaves a file without the part that was lost; this one can.
 
+#include "shim_support.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,18 +18,7 @@
 namespace {
 
 bool names_the_failing_file(int fd) {
-    const char *name = std::getenv("TABFUNC_TEST_WRITE_FAILS");
-    if (name == nullptr)
-        return false;
-    char link[64];
-    char target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
-    const char *slash = std::strrchr(target, '/');
-    return slash != nullptr && std::strcmp(slash + 1, name) == 0;
+    return shim::descriptor_names_file(fd, "TABFUNC_TEST_WRITE_FAILS");
 }
 
 long failing_write() {

@@ -1,26 +1,6 @@
 # Cross build for 32-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-i686):
 #   cmake -S . -B build-mingw-i686 --toolchain cmake/toolchains/mingw-w64-i686.cmake
 # The programs it makes run on Windows, or here through wine.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(TABFUNC_MINGW_TRIPLE i686-w64-mingw32)
-# The POSIX thread model where there is a choice: GoogleTest needs
-# std::mutex, which GCC 12 has only in that model. The program itself
-# starts no thread; linked statically, it needs no DLL of the model.
-find_program(CMAKE_C_COMPILER NAMES ${TABFUNC_MINGW_TRIPLE}-gcc-posix ${TABFUNC_MINGW_TRIPLE}-gcc REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${TABFUNC_MINGW_TRIPLE}-g++-posix ${TABFUNC_MINGW_TRIPLE}-g++ REQUIRED)
-
-# ctest runs the test programs through wine, where it is installed.
-find_program(TABFUNC_WINE wine)
-if(TABFUNC_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TABFUNC_WINE})
-endif()
-
-# Headers and libraries only from the target's own tree; programs (the
-# build tools) from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${TABFUNC_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
