@@ -72,21 +72,30 @@ inline int truncate_in_range(ext q) {
     return static_cast<ext>(k) > q ? k - 1 : k;
 }
 
-// One console table line, "y(i) = v", with `ends` line ends.
-inline char *list_line(char *p, const IndexText &index, const NumberText &number, int ends) {
+// The start of a console table line, "y(i) = "; returns where the value
+// goes.
+inline char *list_start(char *p, const IndexText &index) {
     std::memcpy(p, "y(", 2);
     p = index.put(p + 2);
     std::memcpy(p, ") = ", 4);
-    p = number.put(p + 4);
+    return p + 4;
+}
+
+// The start of a table file line, "i "; returns where the value goes.
+inline char *file_start(char *p, const IndexText &index) {
+    p = index.put(p);
+    *p++ = ' ';
+    return p;
+}
+
+// The end of a console table line after its value: `ends` line ends.
+inline char *list_end(char *p, int ends) {
     std::memcpy(p, "\n\n", 2);
     return p + ends;
 }
 
-// One table file line, "i v " and a line end.
-inline char *file_line(char *p, const IndexText &index, const NumberText &number) {
-    p = index.put(p);
-    *p++ = ' ';
-    p = number.put(p);
+// The end of a table file line after its value: " " and a line end.
+inline char *file_end(char *p) {
     std::memcpy(p, " \n", 2);
     return p + 2;
 }
@@ -99,18 +108,11 @@ void list_and_write(const double *table, int n, int ends, TextOut &out, TextOut 
     for (int i = 0; i < n; ++i, index.next()) {
         // Both lines up to the number first, then the number made once
         // and stored in both straight from registers.
-        char *line = out.reserve();
-        std::memcpy(line, "y(", 2);
-        line = index.put(line + 2);
-        std::memcpy(line, ") = ", 4);
-        line += 4;
-        char *piece = index.put(file.reserve());
-        *piece++ = ' ';
+        char *line = list_start(out.reserve(), index);
+        char *piece = file_start(file.reserve(), index);
         const int size = write_number_twice(table[i], line, piece);
-        std::memcpy(line + size, "\n\n", 2);
-        out.commit(line + size + ends);
-        std::memcpy(piece + size, " \n", 2);
-        file.commit(piece + size + 2);
+        out.commit(list_end(line + size, ends));
+        file.commit(file_end(piece + size));
     }
 }
 
@@ -211,18 +213,20 @@ void func::massiv2() {
 void func::output() {
     TextOut &out = console();
     IndexText index;
-    for (int i = 0; i < count; ++i, index.next())
-        out.commit(
-            list_line(out.reserve(), index, number_text(values[static_cast<std::size_t>(i)]), 1));
+    for (int i = 0; i < count; ++i, index.next()) {
+        char *line = list_start(out.reserve(), index);
+        out.commit(list_end(write_number(line, values[static_cast<std::size_t>(i)]), 1));
+    }
 }
 
 void func::SaveFile(const char *name) {
     TextOut file;
     file.open_truncate(name);
     IndexText index;
-    for (int i = 0; i < count; ++i, index.next())
-        file.commit(
-            file_line(file.reserve(), index, number_text(values[static_cast<std::size_t>(i)])));
+    for (int i = 0; i < count; ++i, index.next()) {
+        char *piece = file_start(file.reserve(), index);
+        file.commit(file_end(write_number(piece, values[static_cast<std::size_t>(i)])));
+    }
     file.close();
 }
 

@@ -305,36 +305,33 @@ inline bool fast_text(double v, u128 &text, int &size) {
 
 } // namespace
 
+// The text of v in `text`, byte j of the text in byte j (bytes past it of
+// no meaning); returns its length. The fast path where it can, to_chars
+// where only that can be sure.
+inline int text_of(double v, u128 &text) {
+    int size;
+    if (fast_text(v, text, size))
+        return size;
+    char buffer[number_text_max] = {};
+    size = static_cast<int>(write_number_reference(buffer, v) - buffer);
+    std::memcpy(&text, buffer, 16);
+    return size;
+}
+
 NumberText number_text(double v) {
     constexpr std::uint64_t text_bytes = (std::uint64_t{1} << 56) - 1;
-    std::uint64_t lo, hi;
     u128 text;
-    int size;
-    if (fast_text(v, text, size)) {
-        lo = static_cast<std::uint64_t>(text);
-        hi = static_cast<std::uint64_t>(text >> 64);
-    } else {
-        char buffer[number_text_max] = {};
-        size = static_cast<int>(write_number_reference(buffer, v) - buffer);
-        std::memcpy(&lo, buffer, 8);
-        std::memcpy(&hi, buffer + 8, 8);
-    }
-    hi = (hi & text_bytes) | static_cast<std::uint64_t>(size) << 56;
-    return NumberText{lo, hi};
+    const int size = text_of(v, text);
+    const auto hi = static_cast<std::uint64_t>(text >> 64);
+    return NumberText{static_cast<std::uint64_t>(text),
+                      (hi & text_bytes) | static_cast<std::uint64_t>(size) << 56};
 }
 
 int write_number_twice(double v, char *a, char *b) {
     u128 text;
-    int size;
-    if (fast_text(v, text, size)) {
-        std::memcpy(a, &text, 16);
-        std::memcpy(b, &text, 16);
-        return size;
-    }
-    char buffer[number_text_max] = {};
-    size = static_cast<int>(write_number_reference(buffer, v) - buffer);
-    std::memcpy(a, buffer, 16);
-    std::memcpy(b, buffer, 16);
+    const int size = text_of(v, text);
+    std::memcpy(a, &text, 16);
+    std::memcpy(b, &text, 16);
     return size;
 }
 

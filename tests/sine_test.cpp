@@ -31,7 +31,7 @@
 #include <string>
 
 #ifdef SINE_TEST_MPFR
-#include <mpfr.h>
+#include "tools/mpfr_sine.h"
 #endif
 
 using testing_support::Rng;
@@ -143,21 +143,6 @@ TEST(SineRandom, Odd) {
 }
 
 #ifdef __GLIBC__
-
-#ifdef SINE_TEST_MPFR
-double correctly_rounded_sine(double x) {
-    mpfr_t t, s;
-    mpfr_init2(t, 53);
-    mpfr_init2(s, 53);
-    mpfr_set_d(t, x, MPFR_RNDN);
-    const int inexact = mpfr_sin(s, t, MPFR_RNDN);
-    mpfr_subnormalize(s, inexact, MPFR_RNDN);
-    const double v = mpfr_get_d(s, MPFR_RNDN);
-    mpfr_clear(t);
-    mpfr_clear(s);
-    return v;
-}
-#endif
 
 // Against glibc's sin, which is within one ulp on arguments that are not
 // extremely close to a multiple of pi/2, as random ones are not: the sine

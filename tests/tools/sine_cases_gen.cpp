@@ -12,6 +12,8 @@
 // b = frac(2^e 2/pi); every m with |m b - p| < 1/(2m) is such a multiple
 // (Legendre), so the smallest multiple of each q in [2^52, 2^53) covers
 // every case that matters.
+#include "mpfr_sine.h"
+
 #include <mpfr.h>
 
 #include <algorithm>
@@ -119,20 +121,6 @@ Hard hardest_in_binade(int biased_exponent) {
     mpfr_clear(y);
     mpfr_clear(f);
     return best;
-}
-
-// sin x rounded to the nearest double by MPFR.
-double correctly_rounded_sine(double x) {
-    mpfr_t t, s;
-    mpfr_init2(t, 53);
-    mpfr_init2(s, 53);
-    mpfr_set_d(t, x, MPFR_RNDN);
-    const int inexact = mpfr_sin(s, t, MPFR_RNDN);
-    mpfr_subnormalize(s, inexact, MPFR_RNDN);
-    const double v = mpfr_get_d(s, MPFR_RNDN);
-    mpfr_clear(t);
-    mpfr_clear(s);
-    return v;
 }
 
 int64_t ordinal(double v) {
