@@ -70,39 +70,3 @@ if(TABFUNC_REDUCE_SINE)
 else()
   set(TABFUNC_SINE_SOURCE src/sine_platform.cpp)
 endif()
-
-# Boost's headers (Boost.Multiprecision, headers only): the emulated
-# arithmetic may use them, and the tests' independent model does wherever
-# long double is not the 80-bit format. Makes the target Boost::headers.
-# A cross build finds no Boost package for its target, but the headers are
-# the same for every target, and Debian's cross compilers search the
-# host's /usr/include, where libboost-dev puts them.
-include(CheckIncludeFileCXX)
-function(tabfunc_find_boost_headers)
-  if(TARGET Boost::headers)
-    return()
-  endif()
-  find_package(Boost QUIET)
-  if(TARGET Boost::headers)
-    return()
-  endif()
-  check_include_file_cxx(boost/multiprecision/cpp_bin_float.hpp TABFUNC_COMPILER_FINDS_BOOST)
-  if(NOT TABFUNC_COMPILER_FINDS_BOOST AND CMAKE_CROSSCOMPILING
-     AND EXISTS /usr/include/boost/multiprecision/cpp_bin_float.hpp)
-    # A cross compiler that does not search the host's headers (MinGW-w64)
-    # gets Boost's, which are headers only, through a folder that holds
-    # nothing else, so that no other host header can stand in for its own.
-    set(dir ${CMAKE_BINARY_DIR}/host-boost)
-    file(MAKE_DIRECTORY ${dir})
-    file(CREATE_LINK /usr/include/boost ${dir}/boost SYMBOLIC)
-    add_library(Boost::headers INTERFACE IMPORTED GLOBAL)
-    set_target_properties(Boost::headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${dir})
-    return()
-  endif()
-  if(NOT TABFUNC_COMPILER_FINDS_BOOST)
-    message(FATAL_ERROR "Boost's headers were not found (boost/multiprecision/cpp_bin_float.hpp): "
-                        "install them (Debian: libboost-dev; Homebrew: boost; MSYS2: "
-                        "mingw-w64-x86_64-boost) or give their place with -DBoost_ROOT=dir")
-  endif()
-  add_library(Boost::headers INTERFACE IMPORTED GLOBAL)
-endfunction()
