@@ -2,7 +2,8 @@
 // and snprintf("%g"), on the values a large run writes and on a wide mix.
 // The figure to read is ns per number (the "per_number" counter is the
 // inverse of the items rate).
-#include "numtext.h"
+#include "table/table_line.h"
+#include "text/numtext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 // soft80's branch between the two); op_same_sign: positive operands, as in
 // the program's tables. interpolation: the resampling line on a smooth
 // table; sum_chain: a least-squares sum, each step waiting for the last.
-#include "soft80.h"
+#include "arith/soft80.h"
 
 #include <benchmark/benchmark.h>
 

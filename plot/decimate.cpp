@@ -1,11 +1,13 @@
 #include "decimate.h"
 
+#include "table/grid.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tabfunc::plot {
 
-Drawn decimate(const func &grid, const std::vector<double> &values, double lo, double hi,
+Drawn decimate(double begin, double step, const std::vector<double> &values, double lo, double hi,
                int columns) {
     Drawn drawn;
     const int n = static_cast<int>(values.size());
@@ -20,7 +22,8 @@ Drawn decimate(const func &grid, const std::vector<double> &values, double lo, d
 
     bool gap = false; // a left-out value since the last point kept
     auto keep = [&](int i) {
-        drawn.points.push_back({grid.abscissa(i), values[static_cast<std::size_t>(i)], gap});
+        drawn.points.push_back(
+            {abscissa(begin, step, i), values[static_cast<std::size_t>(i)], gap});
         gap = false;
     };
 
@@ -67,7 +70,7 @@ Drawn decimate(const func &grid, const std::vector<double> &values, double lo, d
             keep(i);
             continue;
         }
-        const int c = column_of(grid.abscissa(i));
+        const int c = column_of(abscissa(begin, step, i));
         if (c != column) {
             flush();
             column = c;

@@ -4,8 +4,6 @@
 // course.
 #pragma once
 
-#include "func.h"
-
 #include <vector>
 
 namespace tabfunc::plot {
@@ -23,10 +21,10 @@ struct Drawn {
     int left_out = 0; // NaN and infinite values, not drawn
 };
 
-// The finite values of `values` at the abscissae of `grid`, all of them
-// when there are at most 4 * `columns`, otherwise at most four per column
-// of `columns` equal columns of [lo, hi].
-Drawn decimate(const func &grid, const std::vector<double> &values, double lo, double hi,
+// The finite values of `values` at the abscissae of the grid from `begin`
+// by `step`, all of them when there are at most 4 * `columns`, otherwise at
+// most four per column of `columns` equal columns of [lo, hi].
+Drawn decimate(double begin, double step, const std::vector<double> &values, double lo, double hi,
                int columns);
 
 } // namespace tabfunc::plot

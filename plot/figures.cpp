@@ -1,5 +1,7 @@
 #include "figures.h"
 
+#include "table/grid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -229,19 +231,19 @@ long double file_rounding(double v) {
     return 0.5L * std::pow(10.0L, e - 5);
 }
 
-ResamplingFigures resampling_figures(const Answers &answers, const std::vector<double> &resampled) {
-    const func old_grid(answers.begin, answers.end, answers.step);
-    const func new_grid(answers.begin, answers.end, answers.new_step);
+ResamplingFigures resampling_figures(const RunAnswers &answers,
+                                     const std::vector<double> &resampled) {
     const Operation op = answers.op;
     ResamplingFigures r;
     r.points = static_cast<int>(resampled.size());
-    const int old_points = old_grid.points_count();
-    r.last_old_x = old_points > 0 ? old_grid.abscissa(old_points - 1) : answers.begin;
+    const int old_points = answers.points;
+    r.last_old_x =
+        old_points > 0 ? abscissa(answers.begin, answers.step, old_points - 1) : answers.begin;
     r.largest_error = -1;
     // The rounding grows with the value: the largest value decides it.
     double largest_compared = 0;
     for (int i = 0; i < r.points; ++i) {
-        const double x = new_grid.abscissa(i);
+        const double x = abscissa(answers.begin, answers.new_step, i);
         if (x > r.last_old_x)
             ++r.past_last;
         const double y = resampled[static_cast<std::size_t>(i)];
@@ -272,9 +274,11 @@ ResamplingFigures resampling_figures(const Answers &answers, const std::vector<d
     return r;
 }
 
-FitFigures fit_figures(const Answers &answers, const std::vector<double> &resampled,
+FitFigures fit_figures(const RunAnswers &answers, const std::vector<double> &resampled,
                        const std::vector<double> &line) {
-    const func new_grid(answers.begin, answers.end, answers.new_step);
+    auto new_x = [&answers](std::size_t i) {
+        return abscissa(answers.begin, answers.new_step, static_cast<std::int64_t>(i));
+    };
     FitFigures f;
     // The line: centred least squares over its finite values.
     long double n = 0, sx = 0, sy = 0;
@@ -282,7 +286,7 @@ FitFigures fit_figures(const Answers &answers, const std::vector<double> &resamp
         if (!finite(line[i]))
             continue;
         n += 1;
-        sx += new_grid.abscissa(static_cast<std::int64_t>(i));
+        sx += new_x(i);
         sy += line[i];
     }
     const long double mx = sx / n;
@@ -291,7 +295,7 @@ FitFigures fit_figures(const Answers &answers, const std::vector<double> &resamp
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (!finite(line[i]))
             continue;
-        const long double dx = new_grid.abscissa(static_cast<std::int64_t>(i)) - mx;
+        const long double dx = new_x(i) - mx;
         sxx += dx * dx;
         sxy += dx * (line[i] - my);
     }
@@ -301,7 +305,7 @@ FitFigures fit_figures(const Answers &answers, const std::vector<double> &resamp
     // Residuals of the resampled table against it.
     long double ry = 0, count = 0;
     for (std::size_t i = 0; i < resampled.size(); ++i) {
-        const long double x = new_grid.abscissa(static_cast<std::int64_t>(i));
+        const long double x = new_x(i);
         if (finite(resampled[i]) && finite(f.slope * x + f.intercept)) {
             ry += resampled[i];
             count += 1;
@@ -310,7 +314,7 @@ FitFigures fit_figures(const Answers &answers, const std::vector<double> &resamp
     const long double mean = ry / count;
     long double squares = 0, spread = 0;
     for (std::size_t i = 0; i < resampled.size(); ++i) {
-        const long double x = new_grid.abscissa(static_cast<std::int64_t>(i));
+        const long double x = new_x(i);
         const long double fitted = f.slope * x + f.intercept;
         if (!finite(resampled[i]) || !finite(fitted))
             continue;

@@ -4,28 +4,16 @@
 //
 // Everything here is worked out in long double from the values the run's
 // files hold, which are rounded to six significant digits; the abscissae
-// are the dialogue's own (tabfunc::func::abscissa).
+// are the dialogue's own (tabfunc::abscissa, table/grid.h).
 #pragma once
 
 #include "decimate.h"
-#include "func.h"
+#include "run_answers.h"
 
 #include <string_view>
 #include <vector>
 
 namespace tabfunc::plot {
-
-// The menu's operations, numbered as the menu numbers them.
-enum class Operation { sum = 1, difference = 2, quotient = 3, product = 4 };
-
-// The five answers of a run.
-struct Answers {
-    double begin = 0;
-    double end = 0;
-    double step = 0;
-    Operation op = Operation::sum;
-    double new_step = 0;
-};
 
 // The combined function in words: "x^3 + sin x" (plain text, for the
 // report) and "x³ + sin x" (UTF-8, for the picture); "sum" and so on.
@@ -81,7 +69,8 @@ struct ResamplingFigures {
 };
 
 // `resampled` holds one value per point of the new grid.
-ResamplingFigures resampling_figures(const Answers &answers, const std::vector<double> &resampled);
+ResamplingFigures resampling_figures(const RunAnswers &answers,
+                                     const std::vector<double> &resampled);
 
 struct FitFigures {
     // The line the run fitted, recovered by least squares from its values
@@ -96,7 +85,7 @@ struct FitFigures {
 };
 
 // `resampled` and `line` hold one value per point of the new grid.
-FitFigures fit_figures(const Answers &answers, const std::vector<double> &resampled,
+FitFigures fit_figures(const RunAnswers &answers, const std::vector<double> &resampled,
                        const std::vector<double> &line);
 
 } // namespace tabfunc::plot

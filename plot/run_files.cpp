@@ -1,8 +1,9 @@
 #include "run_files.h"
 
-#include "errors.h"
-#include "numtext.h"
-#include "platform.h"
+#include "io/errors.h"
+#include "io/message_text.h"
+#include "plot_platform.h"
+#include "text/numtext.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,10 +35,6 @@ std::string shown(const char *from, const char *to) {
     throw Refusal(name + ", line " + std::to_string(line) + ": " + shown(from, to) +
                   " is not a table line; expected the index " + i +
                   ", a space, a number and a space, such as \"" + i + " 0.125 \"");
-}
-
-std::string points_text(long long n) {
-    return std::to_string(n) + (n == 1 ? " point" : " points");
 }
 
 long long count_lines(const char *from, const char *to) {
@@ -200,9 +197,9 @@ std::vector<double> read_last_run(const char *name, int points, const std::strin
 
 } // namespace
 
-RunTables read_run(const Answers &answers) {
-    const int points = grid_size(answers.begin, answers.end, answers.step);
-    const int new_points = new_grid_size(answers.begin, answers.end, answers.new_step);
+RunTables read_run(const RunAnswers &answers) {
+    const int points = answers.points;
+    const int new_points = answers.new_points;
     const std::string grid = grid_words("the grid", answers.begin, answers.end, answers.step);
     const std::string new_grid =
         grid_words("the new grid", answers.begin, answers.end, answers.new_step);

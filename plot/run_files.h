@@ -2,7 +2,7 @@
 // and checking that they are the files of the given answers.
 #pragma once
 
-#include "figures.h"
+#include "run_answers.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +21,6 @@ struct RunTables {
 // "index value " and a file whose points or indices do not match the
 // grids of `answers` (counted by the dialogue's own grid code) are refused
 // (Refusal) with a message naming the file and the line.
-RunTables read_run(const Answers &answers);
+RunTables read_run(const RunAnswers &answers);
 
 } // namespace tabfunc::plot

@@ -1,14 +1,11 @@
 #include "cli.h"
 
-#include "errors.h"
-#include "textout.h"
+#include "io/errors.h"
+#include "io/message_text.h"
+#include "io/textout.h"
+#include "version.h"
 
-#include <cstdio>
 #include <string>
-
-#ifndef TABFUNC_VERSION
-#error "TABFUNC_VERSION must be defined by the build (the project's version)"
-#endif
 
 namespace tabfunc {
 
@@ -64,23 +61,6 @@ Example:
 The manual page tabfunc(1) says more.
 )";
 
-// An argument as a message shows it: control characters escaped, so that
-// the message stays one line whatever was passed.
-std::string shown(std::string_view argument) {
-    std::string text;
-    for (const char c : argument) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            text += escape;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 int print(std::string_view text) {
     console().write(text);
     console().flush();
@@ -103,7 +83,7 @@ int answer_arguments(int argc, const char *const *argv) {
         return print(help_text());
     if (first == "--version")
         return print(version_text());
-    complain("unknown argument '" + shown(first) +
+    complain("unknown argument '" + quoted(first) +
              "'; run without arguments for the dialogue, or see tabfunc --help");
     return 2;
 }

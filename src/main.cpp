@@ -1,13 +1,21 @@
 // tabfunc: tabulates x cubed and sin x on a grid the user gives, combines
 // the two tables with an operation picked from a menu, resamples the result
 // onto a new step and fits a least-squares straight line to it.
+//
+// The program's top: the dialogue (here) and its command line (cli.h), over
+// the layers below, each in its folder and using only those under it:
+// table/ (the record and its numerics), io/ (answers, output, the error
+// policy), text/ (number text), arith/ (the extended arithmetic and the
+// sine) and platform/ (the operating system).
 
-#include "answers.h"
 #include "cli.h"
-#include "errors.h"
-#include "func.h"
-#include "platform.h"
-#include "textout.h"
+#include "io/answers.h"
+#include "io/errors.h"
+#include "io/textout.h"
+#include "platform/platform.h"
+#include "table/func.h"
+#include "table/grid.h"
+#include "table/memory.h"
 
 #include <new>
 #include <string>

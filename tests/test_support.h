@@ -78,4 +78,27 @@ inline std::string table_file(const std::vector<std::string> &values) {
     return text;
 }
 
+// The lines of a text, each with its line end; a last line without one is
+// kept as it is.
+inline std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::string::size_type from = 0;
+    while (from < text.size()) {
+        const auto end = text.find('\n', from);
+        const auto next = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(from, next - from));
+        from = next;
+    }
+    return lines;
+}
+
+// The same lines without their line ends.
+inline std::vector<std::string> bare_lines_of(const std::string &text) {
+    std::vector<std::string> lines = lines_of(text);
+    for (std::string &line : lines)
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+    return lines;
+}
+
 } // namespace testing_support

@@ -9,7 +9,7 @@
 // reduction the program does where that sin is inaccurate (MinGW-w64),
 // which has tests of its own.
 
-#include "sine.h"
+#include "arith/sine.h"
 
 #include <cfloat>
 // Boost's emulation only where long double is not the 80-bit format: a

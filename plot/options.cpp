@@ -1,0 +1,97 @@
+#include "options.h"
+
+namespace tabfunc::plot {
+
+namespace {
+
+const char *const help =
+    R"(Usage: tabfunc-plot BEGIN END STEP CHOICE NEWSTEP [-o FILE]
+       tabfunc-plot --help | --version
+
+Draws a run of tabfunc and reports its errors. Give it the five answers
+the run was given, in the dialogue's order: the beginning and the end of
+the interval, the step, the menu choice (1 sum, 2 difference, 3 quotient,
+4 product) and the new step. They are read as the dialogue reads them:
+
+    printf '0 1 0.5 1 0.3' | tabfunc
+    tabfunc-plot 0 1 0.5 1 0.3
+
+Files read, from the working directory: f1.txt, f2.txt, f3.txt,
+approximation.txt, and the last run's lines of Interpol.txt (the file is
+appended to by every run: its last lines, as many as the new grid has
+points). Each must hold as many points as the answers' grids have, with
+their indices in order.
+
+Output:
+  the picture, drawn by gnuplot: x^3 and sin x on the grid above; the
+  combined table, its resampling, the least-squares line and the exact
+  combined function below. NaN and infinite values are left out of it.
+  It is written to tabfunc.png, or FILE: an SVG when FILE ends in .svg,
+  a PNG when it ends in .png. A failed drawing leaves no image behind.
+
+  a report on standard output: the largest difference between a resampled
+  value and the exact function, and the bound h^2/8 * max|f''| of linear
+  interpolation on the old step h; the fitted line's slope and intercept,
+  the RMS of the resampled table's residuals and R^2. The figures come
+  from the files' values, which have six significant digits.
+
+Options:
+  -o FILE    write the picture to FILE instead of tabfunc.png
+  --help     show this help and exit
+  --version  show the version and exit
+
+Exit status: 0 when the picture is written; 1 when an answer cannot be
+used, a file is missing, unreadable or not of these answers, or gnuplot
+is missing or fails; 2 when the command line is not understood.
+)";
+
+} // namespace
+
+bool ends_with(const std::string &text, const char *tail) {
+    const std::string t = tail;
+    if (text.size() < t.size())
+        return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = text[text.size() - t.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != t[i])
+            return false;
+    }
+    return true;
+}
+
+std::string_view help_text() {
+    return help;
+}
+
+CommandLine parse_command_line(int argc, char **argv) {
+    CommandLine line;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        // A negative number is an answer, not an option.
+        const bool option =
+            !options_end && arg.size() >= 2 && arg[0] == '-' &&
+            (arg[1] == '-' || (arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
+        if (!option) {
+            line.answers.push_back(arg);
+        } else if (arg == "--") {
+            options_end = true;
+        } else if (arg == "--help") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "-o") {
+            if (i + 1 == argc)
+                throw Usage("-o needs a file name; expected -o FILE");
+            if (line.output_given)
+                throw Usage("-o is given twice; expected one image name");
+            line.output = argv[++i];
+            line.output_given = true;
+        } else {
+            throw Usage("unknown option " + arg + "; expected -o FILE, --help or --version");
+        }
+    }
+    return line;
+}
+
+} // namespace tabfunc::plot

@@ -1,0 +1,38 @@
+// tabfunc-plot's command line: the five answers, -o FILE, --help and
+// --version.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabfunc::plot {
+
+// A command line that is not understood: exit status 2.
+class Usage : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+    std::vector<std::string> answers;
+    std::string output = "tabfunc.png";
+    bool output_given = false;
+    bool help = false;
+    bool version = false;
+};
+
+// The words of the command line. A word that starts with '-' and a letter
+// is an option, unless it comes after "--"; a negative number is an answer.
+// Usage for an unknown option, -o without a name or given twice.
+CommandLine parse_command_line(int argc, char **argv);
+
+// The text of --help.
+std::string_view help_text();
+
+// True when `text` ends in `tail` (lowercase), whatever the case of its
+// letters.
+bool ends_with(const std::string &text, const char *tail);
+
+} // namespace tabfunc::plot

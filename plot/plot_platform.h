@@ -1,0 +1,64 @@
+// Everything tabfunc-plot asks of the operating system beyond what the
+// dialogue does (src/platform/platform.h): files read whole or from their
+// end, an image file created beside its name and renamed over it, and
+// gnuplot run as a child process. Implemented for POSIX systems in
+// plot_platform_posix.cpp.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabfunc::plot::platform {
+
+// The dialogue's own layer serves for the rest.
+using tabfunc::platform::close_file;
+using tabfunc::platform::error_text;
+
+// Reads the whole of the file `name` into `bytes`; 0, or the errno value of
+// the failure.
+int read_whole_file(const char *name, std::string &bytes);
+
+// Reads at most the last `most` bytes of the file `name` into `bytes` (all
+// of it when it is no longer); `size` gets the file's whole size. 0, or
+// the errno value of the failure.
+int read_file_end(const char *name, std::uint64_t most, std::string &bytes, std::uint64_t &size);
+
+// Creates a new, empty file for writing in the directory of `target`,
+// under a name no other file there has (given back in `name`), with the
+// permissions a new file of the user gets. Returns its descriptor, or -1
+// with `error` set. Renaming it to `target` later replaces `target` in one
+// step, since both are in the same directory.
+int create_file_beside(const std::string &target, std::string &name, int &error);
+
+// Renames `from` to `to`, replacing `to`; removes `name`. 0, or the errno
+// value of the failure.
+int rename_file(const char *from, const char *to);
+int remove_file(const char *name);
+
+// How a run of another program went.
+struct ProgramRun {
+    bool found = false;  // false: no such program on PATH, nothing ran
+    int start_error = 0; // errno value when it was found but could not start
+    int status = -1;     // its exit status, or -1 when a signal ended it
+    int signal = 0;      // the signal that ended it, or 0
+    std::string errors;  // the start of its standard error (see below)
+};
+
+// Runs the program `argv[0]`, looked up on PATH, with the arguments
+// `argv`, not through a shell, and waits for it to end. Its standard input
+// is `input` and then the end of input; its standard output goes to
+// `output_fd` (or is thrown away when that is -1); its standard error is
+// collected into `errors`, its first 64 KiB kept and the rest read and
+// dropped. Input and errors are passed at the same time, so a program that
+// writes much to standard error before it reads cannot block the run. A
+// program that stops reading early ends the input without harm. The
+// program starts with the signals this process ignores (a broken pipe, a
+// file size limit) back at their defaults.
+ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
+                             int output_fd);
+
+} // namespace tabfunc::plot::platform

@@ -1,0 +1,264 @@
+// tabfunc-plot's operating-system layer for Linux and other POSIX systems.
+
+#include "plot_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace tabfunc::plot::platform {
+
+int read_whole_file(const char *name, std::string &bytes) {
+    bytes.clear();
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    int error = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno; // a directory gives EISDIR here
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return error;
+}
+
+int read_file_end(const char *name, std::uint64_t most, std::string &bytes, std::uint64_t &size) {
+    bytes.clear();
+    size = 0;
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t from = size > most ? size - most : 0;
+    bytes.resize(static_cast<std::size_t>(size - from));
+    std::size_t got = 0;
+    int error = 0;
+    while (got < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno; // a directory gives EISDIR here
+            break;
+        }
+        if (n == 0)
+            break; // the file got shorter meanwhile
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    ::close(fd);
+    return error;
+}
+
+int create_file_beside(const std::string &target, std::string &name, int &error) {
+    // A hidden name in the same directory, made unique by the process id
+    // and a count; O_EXCL makes sure no existing file is ever taken over.
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string stem = directory + "." + base + "." + std::to_string(::getpid()) + ".";
+    for (int attempt = 0;; ++attempt) {
+        name = stem + std::to_string(attempt) + ".tmp";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST || attempt == 999) {
+            error = errno;
+            name.clear();
+            return -1;
+        }
+    }
+}
+
+int rename_file(const char *from, const char *to) {
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+
+int remove_file(const char *name) {
+    return ::unlink(name) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// Feeds `input` to the descriptor `to_child` and collects what comes from
+// `from_child` into `errors` (up to `keep` bytes), both as they become
+// ready, until the input is all written (or no longer wanted) and the
+// other end is at its end. Closes both descriptors.
+void exchange(int to_child, std::string_view input, int from_child, std::string &errors,
+              std::size_t keep) {
+    // Never wait on a full pipe: the child may be waiting for us to read.
+    ::fcntl(to_child, F_SETFL, ::fcntl(to_child, F_GETFL) | O_NONBLOCK);
+    std::size_t sent = 0;
+    auto stop_feeding = [&] {
+        ::close(to_child);
+        to_child = -1;
+    };
+    if (input.empty())
+        stop_feeding();
+    char buffer[1 << 16];
+    while (to_child >= 0 || from_child >= 0) {
+        pollfd ready[2];
+        nfds_t count = 0;
+        int feed = -1, drain = -1;
+        if (to_child >= 0) {
+            ready[count] = {to_child, POLLOUT, 0};
+            feed = static_cast<int>(count++);
+        }
+        if (from_child >= 0) {
+            ready[count] = {from_child, POLLIN, 0};
+            drain = static_cast<int>(count++);
+        }
+        if (::poll(ready, count, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break; // cannot wait for either: give up on both
+        }
+        if (feed >= 0 && ready[feed].revents != 0) {
+            const std::size_t piece = std::min<std::size_t>(input.size() - sent, sizeof buffer);
+            const ssize_t n = ::write(to_child, input.data() + sent, piece);
+            if (n > 0)
+                sent += static_cast<std::size_t>(n);
+            else if (!(n < 0 && (errno == EAGAIN || errno == EINTR)))
+                stop_feeding(); // EPIPE: the child has stopped reading
+            if (to_child >= 0 && sent == input.size())
+                stop_feeding();
+        }
+        if (drain >= 0 && ready[drain].revents != 0) {
+            const ssize_t n = ::read(from_child, buffer, sizeof buffer);
+            if (n > 0) {
+                const std::size_t room = keep - std::min(keep, errors.size());
+                errors.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+            } else if (!(n < 0 && (errno == EAGAIN || errno == EINTR))) {
+                ::close(from_child);
+                from_child = -1;
+            }
+        }
+    }
+    if (to_child >= 0)
+        ::close(to_child);
+    if (from_child >= 0)
+        ::close(from_child);
+}
+
+} // namespace
+
+ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
+                             int output_fd) {
+    ProgramRun run;
+    if (argv.empty())
+        return run;
+    int to_child[2];
+    int from_child[2];
+    if (::pipe2(to_child, O_CLOEXEC) != 0) {
+        run.found = true;
+        run.start_error = errno;
+        return run;
+    }
+    if (::pipe2(from_child, O_CLOEXEC) != 0) {
+        run.found = true;
+        run.start_error = errno;
+        ::close(to_child[0]);
+        ::close(to_child[1]);
+        return run;
+    }
+
+    // The child's ends become its descriptors 0 and 2 (dup2 clears
+    // close-on-exec on them); every other descriptor of ours closes on exec.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+    if (output_fd >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
+    else
+        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, from_child[1], 2);
+
+    // Ignored signals stay ignored across exec: the child gets the defaults
+    // back, and no signal blocked.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    // exec takes the words as char *, and the list ends with a null.
+    std::vector<std::string> words(argv);
+    std::vector<char *> pointers(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), pointers.begin(),
+                   [](std::string &word) { return word.data(); });
+
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawnp(&child, pointers[0], &actions, &attributes, pointers.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    if (spawned != 0) {
+        ::close(to_child[1]);
+        ::close(from_child[0]);
+        run.found = spawned != ENOENT;
+        run.start_error = spawned;
+        return run;
+    }
+    run.found = true;
+
+    // A child that stops reading must give a failed write here, not end
+    // this process, whatever the caller did with the signal.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before = {};
+    const bool swapped = ::sigaction(SIGPIPE, &ignore, &before) == 0;
+    exchange(to_child[1], input, from_child[0], run.errors, 64 * 1024);
+    if (swapped)
+        ::sigaction(SIGPIPE, &before, nullptr);
+
+    int wstatus = 0;
+    while (::waitpid(child, &wstatus, 0) < 0) {
+        if (errno != EINTR) {
+            run.start_error = errno;
+            return run;
+        }
+    }
+    if (WIFEXITED(wstatus))
+        run.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        run.signal = WTERMSIG(wstatus);
+    return run;
+}
+
+} // namespace tabfunc::plot::platform

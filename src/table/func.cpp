@@ -1,0 +1,206 @@
+#include "table/func.h"
+
+#include "io/answers.h"
+#include "io/textout.h"
+#include "table/grid.h"
+#include "table/memory.h"
+#include "table/table_line.h"
+#include "text/numtext.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace tabfunc {
+
+namespace {
+
+// Lists n values on the console, each line followed by `ends` line ends,
+// and writes them to `file` as table file lines, each value formatted once
+// for both.
+void list_and_write(const double *table, int n, int ends, TextOut &out, TextOut &file) {
+    IndexText index;
+    for (int i = 0; i < n; ++i, index.next()) {
+        // Both lines up to the number first, then the number made once
+        // and stored in both straight from registers.
+        char *line = list_start(out.reserve(), index);
+        char *piece = file_start(file.reserve(), index);
+        const int size = write_number_twice(table[i], line, piece);
+        out.commit(list_end(line + size, ends));
+        file.commit(file_end(piece + size));
+    }
+}
+
+} // namespace
+
+func::func(double begin_, double end_, double step_)
+    : points(grid_points(begin_, end_, step_)), begin(begin_), end(end_), step(step_),
+      count(grid_size(begin_, end_, step_)) {}
+
+func func::with_table(double begin_, double step_, std::vector<double> table) {
+    func r(begin_, begin_, step_);
+    r.count = static_cast<int>(table.size());
+    r.points = static_cast<double>(table.size());
+    r.end = r.count > 0 ? r.abscissa(r.count - 1) : begin_;
+    r.values = std::move(table);
+    return r;
+}
+
+double func::abscissa(std::int64_t i) const {
+    return tabfunc::abscissa(begin, step, i);
+}
+
+void func::massiv1() {
+    make_table(values, count);
+    tabulate_cube(begin, step, values.data(), count);
+    console().write("y=x^3 \n");
+}
+
+void func::massiv2() {
+    make_table(values, count);
+    tabulate_sine(begin, step, values.data(), count);
+    console().write("y=sin(x) \n");
+}
+
+void func::output() {
+    TextOut &out = console();
+    IndexText index;
+    for (int i = 0; i < count; ++i, index.next()) {
+        char *line = list_start(out.reserve(), index);
+        out.commit(list_end(write_number(line, values[static_cast<std::size_t>(i)]), 1));
+    }
+}
+
+void func::SaveFile(const char *name) {
+    TextOut file;
+    file.open_truncate(name);
+    IndexText index;
+    for (int i = 0; i < count; ++i, index.next())
+        file.commit(file_line(file.reserve(), index, values[static_cast<std::size_t>(i)]));
+    file.close();
+}
+
+void func::list_and_save(const char *name, std::string_view after_listing) {
+    // One formatting of each value serves both lines; the console gets the
+    // same bytes as output() followed by `after_listing`, the file the same
+    // bytes as SaveFile(name).
+    TextOut &out = console();
+    TextOut file;
+    file.open_truncate(name);
+    list_and_write(values.data(), count, 1, out, file);
+    out.write(after_listing);
+    file.close();
+}
+
+func func::operator+(func other) {
+    return chain(Operation::sum, other);
+}
+func func::operator-(func other) {
+    return chain(Operation::difference, other);
+}
+func func::operator/(func other) {
+    return chain(Operation::quotient, other);
+}
+func func::operator*(func other) {
+    return chain(Operation::product, other);
+}
+
+func func::chain(Operation op, func &other) {
+    // The record handed back covers this grid and has no table.
+    func returned(begin, end, step);
+
+    // Combine point by point in IEEE arithmetic, no checks: x/0 is
+    // infinite, 0/0 is NaN.
+    if (other.values.size() < values.size())
+        throw std::invalid_argument(
+            "func: the right operand's table is shorter than the left one's");
+    // The combined table is built in the storage of the right operand's
+    // table, value by value over the very element it replaces: `other` is
+    // this call's own copy and nothing reads it afterwards, and a large run
+    // is spared allocating and clearing one more table.
+    combined = std::move(other.values);
+    combined.resize(static_cast<std::size_t>(count));
+    combine(op, values.data(), combined.data(), combined.data(), count);
+
+    // Only the quotient and the product have a label.
+    if (op == Operation::quotient)
+        console().write(" division: \n ");
+    else if (op == Operation::product)
+        console().write(" multiply: \n ");
+
+    values = std::move(combined);
+    release(combined);
+
+    list_and_save("f3.txt", "");
+    console().write("enter new step");
+    const Answer answer = read_new_step();
+    newstep = answer.value;
+    // Refused here, with the answer as typed, rather than halfway into the
+    // resampling's output.
+    new_grid_size(begin, end, newstep, {.step = answer.text});
+    console().write("interpolation: ");
+    interpolation(begin, end, newstep);
+    console().write(" approximation: ");
+    approximation(begin, end, newstep);
+    return returned;
+}
+
+void func::interpolation(double x0, double x1, double h) {
+    const int m = new_grid_size(x0, x1, h);
+    make_table(result, m);
+    // The new values are listed and appended after the whole table is
+    // computed, which leaves the files exactly as listing each point right
+    // after its computation would, and lets the arithmetic of neighbouring
+    // points overlap. The old grid is taken to start at x0 with this
+    // record's step.
+    resample(values.data(), count, x0, step, h, result.data(), m);
+
+    // Each value on the console followed by an empty line, and appended to
+    // "Interpol.txt", which is opened only when there is a point to write,
+    // so that an absent file is not created.
+    TextOut &out = console();
+    TextOut file;
+    if (m > 0)
+        file.open_append("Interpol.txt");
+    list_and_write(result.data(), m, 2, out, file);
+    file.close();
+
+    count = m;
+    values = std::move(result);
+    release(result);
+
+    out.write("end of interpol");
+}
+
+void func::approximation(double x0, double /*x1*/, double h) {
+    const Line line = fit_line(values.data(), count, x0, h);
+    const double a = line.a;
+    const double b = line.b;
+
+    // The equation is printed unless b is zero or NaN.
+    TextOut &out = console();
+    if (b > 0 || b < 0) {
+        char *p = out.reserve();
+        std::memcpy(p, "approximation ", 14);
+        p = write_number(p + 14, a);
+        std::memcpy(p, b > 0 ? "*x+" : "*x", b > 0 ? 3 : 2);
+        p += b > 0 ? 3 : 2;
+        p = write_number(p, b);
+        *p++ = '\n';
+        out.commit(p);
+    }
+
+    // The line's values replace the table. They are built in the old
+    // table's storage, which the fit no longer needs: a large run's peak
+    // memory stays at one table and nothing new is allocated.
+    result = std::move(values);
+    release(values);
+    line_values(line, x0, h, result.data(), count);
+    values = std::move(result);
+    release(result);
+
+    list_and_save("approximation.txt", "");
+    out.write("end of appox");
+}
+
+} // namespace tabfunc

@@ -1,0 +1,116 @@
+#include "table/numerics.h"
+
+#include "arith/extended.h"
+#include "arith/sine.h"
+#include "table/grid.h"
+
+#include <cmath>
+
+namespace tabfunc {
+
+namespace {
+
+// q truncated toward zero, for 0 <= q < 2^31: the same k as converting q
+// itself. The x87 unit converts to an integer by the rounding mode, so a
+// plain cast changes the mode and back around every conversion, which
+// stalls a loop that does nothing else as costly. Rounding q to double
+// first moves it by at most half a double's ulp, so the truncated double is
+// trunc(q) or, when q lies just below a whole number and rounds up to it,
+// one more; comparing back at extended precision tells which.
+inline int truncate_in_range(ext q) {
+    const int k = static_cast<int>(static_cast<double>(q));
+    return static_cast<ext>(k) > q ? k - 1 : k;
+}
+
+} // namespace
+
+void tabulate_cube(double begin, double step, double *values, int n) {
+    // The exponent is not a constant the compiler could turn into x*x*x,
+    // which rounds twice where pow rounds once.
+    volatile double three = 3.0;
+    const double cube = three;
+    for (int i = 0; i < n; ++i)
+        values[i] = std::pow(abscissa(begin, step, i), cube);
+}
+
+void tabulate_sine(double begin, double step, double *values, int n) {
+    for (int i = 0; i < n; ++i)
+        values[i] = sine(abscissa(begin, step, i));
+}
+
+void combine(Operation op, const double *l, const double *r, double *out, int n) {
+    switch (op) {
+    case Operation::sum:
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<double>(static_cast<ext>(l[i]) + r[i]);
+        break;
+    case Operation::difference:
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<double>(static_cast<ext>(l[i]) - r[i]);
+        break;
+    case Operation::quotient:
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<double>(static_cast<ext>(l[i]) / r[i]);
+        break;
+    case Operation::product:
+        for (int i = 0; i < n; ++i)
+            out[i] = static_cast<double>(static_cast<ext>(l[i]) * r[i]);
+        break;
+    }
+}
+
+void resample(const double *v, int count, double x0, double step, double h, double *out, int m) {
+    const int last_segment = count - 2;
+    for (int i = 0; i < m; ++i) {
+        const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
+        double y;
+        if (count >= 2) {
+            const ext q = (static_cast<ext>(x) - x0) / step;
+            // Compared before converting: the same k as truncating q, with
+            // no conversion of a value outside the int range.
+            int k;
+            if (!(q < last_segment))
+                k = last_segment;
+            else if (q < 0)
+                k = 0;
+            else
+                k = truncate_in_range(q);
+            const double xk = static_cast<double>(static_cast<ext>(k) * step + x0);
+            const double xk1 = static_cast<double>(static_cast<ext>(step) + xk);
+            y = static_cast<double>((static_cast<ext>(x) - xk) *
+                                        (static_cast<ext>(v[k + 1]) - v[k]) /
+                                        (static_cast<ext>(xk1) - xk) +
+                                    v[k]);
+        } else if (count == 1) {
+            y = v[0];
+        } else {
+            y = std::nan("");
+        }
+        out[i] = y;
+    }
+}
+
+Line fit_line(const double *values, int count, double x0, double h) {
+    double sxy = 0, sx = 0, sy = 0, sxx = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
+        const double y = values[i];
+        sxy = static_cast<double>(sxy + static_cast<ext>(y) * x);
+        sx = static_cast<double>(static_cast<ext>(sx) + x);
+        sy = static_cast<double>(static_cast<ext>(sy) + y);
+        sxx = static_cast<double>(sxx + static_cast<ext>(x) * x);
+    }
+    const double n = count;
+    Line line;
+    line.a = static_cast<double>((static_cast<ext>(n) * sxy - static_cast<ext>(sx) * sy) /
+                                 (static_cast<ext>(n) * sxx - static_cast<ext>(sx) * sx));
+    line.b = static_cast<double>((static_cast<ext>(sy) - static_cast<ext>(line.a) * sx) / n);
+    return line;
+}
+
+void line_values(Line line, double x0, double h, double *out, int count) {
+    for (int j = 0; j < count; ++j)
+        out[j] = static_cast<double>((static_cast<ext>(j) * h + x0) * line.a + line.b);
+}
+
+} // namespace tabfunc

@@ -1,0 +1,56 @@
+// The numerical routines of the program, on plain tables: no input, no
+// output, no allocation; the record `func` and tabfunc-plot call them and
+// report. Every intermediate of an expression is held in the extended type
+// (arith/extended.h) and rounded to double once, exactly where a value is
+// stored: a table element, a field, or a named local.
+#pragma once
+
+namespace tabfunc {
+
+// The menu's operations, numbered as the menu numbers them.
+enum class Operation { sum = 1, difference = 2, quotient = 3, product = 4 };
+
+// values[i] = x cubed and sin x at abscissa i of the grid from `begin` by
+// `step`, 0 <= i < n. The cube is the C library's pow(x, 3), rounded once.
+void tabulate_cube(double begin, double step, double *values, int n);
+void tabulate_sine(double begin, double step, double *values, int n);
+
+// out[i] = left[i] op right[i] in IEEE arithmetic, no checks (x/0 is
+// infinite, 0/0 is NaN), 0 <= i < n. `out` may be `right` or `left`: each
+// element is read before it is written.
+void combine(Operation op, const double *left, const double *right, double *out, int n);
+
+// Resamples the table `values` (count points from x0 by `step`) onto the m
+// points x(i) = i * h + x0 by linear interpolation. For each new point,
+// k = (x - x0) / step truncated straight from the extended quotient is the
+// old point at or below x, and the value comes from the line through old
+// points k and k + 1. Boundaries:
+// - k at or past the last old point (count >= 2): the last segment
+//   (k = count - 2) is used, so the last old point gets the last old value
+//   and points past it continue the last segment's line;
+// - a one-point table gives its single value at every new point;
+// - an empty table gives NaN.
+// No index outside the table is ever read.
+void resample(const double *values, int count, double x0, double step, double h, double *out,
+              int m);
+
+// The least-squares straight line y = a * x + b.
+struct Line {
+    double a = 0;
+    double b = 0;
+};
+
+// Fits a line to the `count` values over x(i) = i * h + x0, each of the
+// four sums stored after each addition. Boundaries, all from the
+// arithmetic itself, with no special cases:
+// - no points: a and b are 0/0;
+// - one point: the numerator and denominator of a are the rounding errors
+//   of the stored sums, so a is NaN when they are exact (x = 0 among them)
+//   and otherwise finite or infinite;
+// - a NaN anywhere in the table makes a and b NaN.
+Line fit_line(const double *values, int count, double x0, double h);
+
+// out[j] = (j * h + x0) * a + b, 0 <= j < count.
+void line_values(Line line, double x0, double h, double *out, int count);
+
+} // namespace tabfunc

@@ -1,0 +1,50 @@
+// Number text: the definition every path must match, and the shortest text
+// for messages. The fast path of number_text is in numtext_fast.cpp, the
+// portable one in numtext_portable.cpp; the build picks one.
+
+#include "text/numtext.h"
+
+#include "text/number_words.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tabfunc {
+
+namespace {
+
+// printf writes at least two exponent digits; this program writes three.
+char *widen_exponent(char *begin, char *end) {
+    char *e = static_cast<char *>(std::memchr(begin, 'e', static_cast<std::size_t>(end - begin)));
+    if (e == nullptr || end - e != 4) // "e+dd" has exactly two digits
+        return end;
+    e[4] = e[3];
+    e[3] = e[2];
+    e[2] = '0';
+    return end + 1;
+}
+
+} // namespace
+
+char *write_number_reference(char *out, double v) {
+    // Special values first: to_chars would write a NaN with its sign bit as
+    // "-nan", and 0/0 on x86 sets that bit.
+    if (std::isnan(v)) {
+        std::memcpy(out, "nan", 3);
+        return out + 3;
+    }
+    char *end = std::to_chars(out, out + number_text_max, v, std::chars_format::general, 6).ptr;
+    return widen_exponent(out, end);
+}
+
+char *write_number(char *out, double v) {
+    return number_text(v).put(out);
+}
+
+std::string shortest_text(double v) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+} // namespace tabfunc

@@ -1,0 +1,700 @@
+// tabfunc-plot, run as a user runs it: the dialogue first makes a run's
+// files in a fresh directory, then tabfunc-plot draws them with the real
+// gnuplot. Also its parts that a wrong picture or report would not show
+// at once: the second derivatives and their largest value, the decimation,
+// and running a program with its input and errors passed at once.
+
+#include "decimate.h"
+#include "figures.h"
+#include "plot_platform.h"
+#include "run_program.h"
+#include "table/grid.h"
+#include "version.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using namespace tabfunc::plot;
+using tabfunc::Operation;
+
+const std::string plot_program = TABFUNC_PLOT_BINARY;
+
+const std::set<std::string> run_files = {"f1.txt", "f2.txt", "f3.txt", "Interpol.txt",
+                                         "approximation.txt"};
+
+// Runs the dialogue in `dir` with `answers` on its standard input.
+RunResult dialogue(const TempDir &dir, const std::string &answers) {
+    return testing_support::run_program(dir, answers);
+}
+
+void make_run(const TempDir &dir, const std::string &answers) {
+    const RunResult r = dialogue(dir, answers);
+    ASSERT_EQ(r.status, 0) << "the dialogue failed on " << answers << ": " << r.err;
+}
+
+std::vector<std::string> words(const std::string &text) {
+    std::istringstream in(text);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;)
+        w.push_back(s);
+    return w;
+}
+
+RunResult plot(const TempDir &dir, const std::vector<std::string> &arguments,
+               std::vector<std::pair<std::string, std::string>> environment = {}) {
+    RunOptions options;
+    options.program = plot_program;
+    options.arguments = arguments;
+    options.environment = std::move(environment);
+    options.timeout_seconds = 60;
+    return testing_support::run_program(dir, "", options);
+}
+
+std::set<std::string> names(const RunResult &r) {
+    std::set<std::string> n;
+    for (const auto &[name, bytes] : r.files)
+        n.insert(name);
+    return n;
+}
+
+bool gnuplot_on_path() {
+    const char *path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((dir + "/gnuplot").c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// The tests run tabfunc-plot, a Linux program of this build, next to the
+// dialogue: not through a runner, and with the real gnuplot.
+#define NEEDS_PLOTTING()                                                                           \
+    do {                                                                                           \
+        if (!testing_support::runs_directly())                                                     \
+            GTEST_SKIP() << "tabfunc-plot is tested where it runs directly, not through a "        \
+                            "runner";                                                              \
+        if (!gnuplot_on_path())                                                                    \
+            FAIL() << "gnuplot is not on PATH: install it (Debian: gnuplot-nox)";                  \
+    } while (0)
+
+// The number after `label` in the report, NaN when the label is missing.
+double figure_after(const std::string &report, const std::string &label) {
+    const std::size_t at = report.find(label);
+    if (at == std::string::npos)
+        return std::nan("");
+    return std::strtod(report.c_str() + at + label.size(), nullptr);
+}
+
+std::uint32_t big_endian(const std::string &bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// ---- The typical run ------------------------------------------------
+
+// Worked out by hand for the answers 0 1 0.5 1 0.3 (sum):
+// - old grid 0, 0.5, 1 (h = 0.5), f3.txt: 0, 0.604426, 1.84147;
+// - new grid 0, 0.3, 0.6, 0.9; Interpol.txt, the lines through the old
+//   points: 0.3 * 0.604426 / 0.5 = 0.362655, 0.604426 + 0.2 * 1.237044 =
+//   0.851835, 0.604426 + 0.8 * 1.237044 = 1.59406;
+// - exact x³ + sin x there: 0, 0.027 + 0.29552021 = 0.32252021,
+//   0.216 + 0.56464247 = 0.78064247, 0.729 + 0.78332691 = 1.51232691;
+//   the differences 0, 0.0401348, 0.0711925, 0.0817331: the largest is
+//   0.0817331 at x = 0.9;
+// - f'' = 6x - sin x grows on [0, 1] (f''' = 6 - cos x > 0): max |f''| =
+//   6 - sin 1 = 5.15852902 at x = 1, and the bound 0.5² / 8 * 5.15852902 =
+//   0.03125 * 5.15852902 = 0.161204;
+// - least squares over the resampled table: n = 4, Σx = 1.8, Σx² = 1.26,
+//   Σy = 2.80855, Σxy = 0.1087965 + 0.511101 + 1.434654 = 2.0545515;
+//   slope (4 * 2.0545515 - 1.8 * 2.80855) / (4 * 1.26 - 1.8²) = 3.162816 /
+//   1.8 = 1.75712, intercept (2.80855 - 1.75712 * 1.8) / 4 = -0.0885665;
+// - residuals y - (1.75712 x - 0.0885665): 0.0885665, -0.0759145,
+//   -0.1138705, 0.1012185; squares 0.00784402, 0.00576301, 0.01296649,
+//   0.01024518, sum 0.0368187; RMS sqrt(0.0368187 / 4) = 0.0959410;
+// - mean y 0.7021375, Σ(y - mean)² = 0.49299707 + 0.11524837 + 0.02240934
+//   + 0.79552575 = 1.4261805; R² = 1 - 0.0368187 / 1.4261805 = 0.974184.
+// The report works from the files' six digits, so its figures agree with
+// these to about a millionth.
+TEST(TypicalRun, PngAndTheReportsFigures) {
+    NEEDS_PLOTTING();
+    TempDir dir;
+    const RunResult run = dialogue(dir, "0 1 0.5 1 0.3");
+    ASSERT_EQ(run.status, 0);
+    const RunResult r = plot(dir, words("0 1 0.5 1 0.3"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    std::set<std::string> expected_names = run_files;
+    expected_names.insert("tabfunc.png");
+    EXPECT_EQ(names(r), expected_names) << "only the image is added, no temporary file is left";
+    const std::string png = r.files.at("tabfunc.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(big_endian(png, 16), 1200u) << "width";
+    EXPECT_EQ(big_endian(png, 20), 900u) << "height";
+    EXPECT_GT(png.size(), 10000u) << "a picture with something drawn in it";
+
+    struct Figure {
+        const char *label;
+        double expected;
+    };
+    const Figure figures[] = {
+        {"largest error:", 0.0817331}, {" at x = ", 0.9},   {"bound:", 0.161204},
+        {"max|f''| = ", 5.15853},      {"slope:", 1.75712}, {"intercept:", -0.0885665},
+        {"RMS residual:", 0.0959410},  {"R^2:", 0.974184},
+    };
+    for (const Figure &f : figures) {
+        const double v = figure_after(r.out, f.label);
+        EXPECT_NEAR(v, f.expected, 1e-5 * std::fabs(f.expected)) << f.label << "\n" << r.out;
+    }
+    // The line is the dialogue's own: its equation, printed by the
+    // dialogue from its unrounded values, within the files' rounding.
+    const std::size_t at = run.out.find("approximation ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const char *equation = run.out.c_str() + at + 14;
+    char *after_slope = nullptr;
+    const double slope = std::strtod(equation, &after_slope);
+    ASSERT_EQ(std::string(after_slope, 2), "*x") << run.out;
+    const double intercept = std::strtod(after_slope + 2, nullptr);
+    EXPECT_NEAR(figure_after(r.out, "slope:"), slope, 1e-5);
+    EXPECT_NEAR(figure_after(r.out, "intercept:"), intercept, 1e-5);
+    EXPECT_NE(r.out.find("Left out of the picture (NaN or infinite): none\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Picture: tabfunc.png\n"), std::string::npos);
+}
+
+TEST(TypicalRun, SvgHoldsTheTitleAndEverySeriesTitle) {
+    NEEDS_PLOTTING();
+    TempDir dir;
+    make_run(dir, "0 1 0.5 1 0.3");
+    const RunResult r = plot(dir, {"0", "1", "0.5", "1", "0.3", "-o", "run.svg"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> expected_names = run_files;
+    expected_names.insert("run.svg");
+    EXPECT_EQ(names(r), expected_names);
+    const std::string svg = r.files.at("run.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    for (const char *title :
+         {"tabfunc 0 1 0.5 1 0.3: x³ + sin x (sum) from 0 to 1", "x³ (f1.txt)", "sin x (f2.txt)",
+          "x³ + sin x (f3.txt)", "resampled by 0.3 (Interpol.txt)",
+          "least-squares line (approximation.txt)", "exact x³ + sin x"})
+        EXPECT_NE(svg.find(std::string(">") + title + "<"), std::string::npos) << title;
+}
+
+// Interpol.txt is appended to: an earlier run's lines before the last
+// run's change nothing. The earlier run is long enough for the program to
+// read only the end of the file.
+TEST(TypicalRun, EarlierRunsInInterpolGiveTheSameReport) {
+    NEEDS_PLOTTING();
+    TempDir alone;
+    make_run(alone, "0 1 0.5 1 0.3");
+    const RunResult first = plot(alone, words("0 1 0.5 1 0.3"));
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    TempDir after;
+    make_run(after, "0 1 0.25 4 0.001");
+    make_run(after, "0 1 0.5 1 0.3");
+    const RunResult second = plot(after, words("0 1 0.5 1 0.3"));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_GT(second.files.at("Interpol.txt").size(), 10000u);
+}
+
+// ---- Other runs that are drawn ----------------------------------------
+
+struct Drawing {
+    const char *name;
+    const char *answers;
+    std::vector<std::string> in_report; // pieces the report must hold
+};
+
+void PrintTo(const Drawing &d, std::ostream *os) {
+    *os << d.name;
+}
+
+class DrawnRun : public ::testing::TestWithParam<Drawing> {};
+
+TEST_P(DrawnRun, ImageAndReport) {
+    NEEDS_PLOTTING();
+    const Drawing &d = GetParam();
+    TempDir dir;
+    make_run(dir, d.answers);
+    const RunResult r = plot(dir, words(d.answers));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.files.at("tabfunc.png").substr(1, 3), "PNG");
+    for (const std::string &piece : d.in_report)
+        EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
+}
+
+// Bounds by hand (h = 0.5, h²/8 = 0.03125):
+// - difference: f'' = 6x + sin x grows, max at 1: 6.84147098, bound
+//   0.213796;
+// - product on [-1, 1]: f'' = 6x sin x + 6x² cos x - x³ sin x is even and
+//   grows on [0, 1] (0 at 0, 2.6947 at 0.5), max at +-1: 5.04882591 +
+//   3.24181384 - 0.84147098 = 7.44916877, bound 0.232787;
+// - quotient from 0 to 4: x³ / sin x has a pole at pi; 0/0 at x = 0 is NaN
+//   in f3.txt, which makes two resampled values and the whole line NaN.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DrawnRun,
+    testing::Values(
+        Drawing{"Difference",
+                "0 1 0.5 2 0.3",
+                {"bound:          0.213796 = h^2/8 * max|f''| with h = 0.5, max|f''| = "
+                 "6.84147 at x = 1\n"}},
+        Drawing{"ProductFromNegativeBegin",
+                "-1 1 0.5 4 0.3",
+                {"bound:          0.232787 ", "max|f''| = 7.44917"}},
+        Drawing{"QuotientAcrossAPole",
+                "0 4 0.5 3 0.3",
+                {"bound:          infinite: x^3 / sin x has a pole at x = 3.14159265",
+                 "over 12 of the 14 new points: the others are NaN or infinite\n",
+                 "Left out of the picture (NaN or infinite): f3.txt 1, Interpol.txt 2, "
+                 "approximation.txt 14\n",
+                 "slope:          nan\n"}},
+        Drawing{"PointsPastTheOldGrid",
+                "0 1 0.3 1 0.25",
+                {"1 new point lies past the old grid's last point x = 0.9"}},
+        Drawing{"OnePoint", "2 2 1 1 1", {"bound:          none: the table has one point"}}),
+    [](const testing::TestParamInfo<Drawing> &info) { return std::string(info.param.name); });
+
+// ---- Refusals -----------------------------------------------------------
+
+struct Refused {
+    const char *name;
+    const char *run; // the dialogue's answers that made the files
+    // Changes to the files before tabfunc-plot runs.
+    std::function<void(const TempDir &)> change;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string err; // the whole of standard error
+};
+
+void PrintTo(const Refused &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RefusedRun : public ::testing::TestWithParam<Refused> {};
+
+// One line, exit status 1, and no image, not even a partial one under a
+// temporary name: the directory holds the run's files and nothing else.
+TEST_P(RefusedRun, OneLineAndNoImage) {
+    NEEDS_PLOTTING();
+    const Refused &c = GetParam();
+    TempDir dir;
+    make_run(dir, c.run);
+    if (c.change)
+        c.change(dir);
+    std::set<std::string> before;
+    for (const auto &[name, bytes] : dir.files())
+        before.insert(name);
+    std::vector<std::pair<std::string, std::string>> environment = c.environment;
+    // "DIR" starting a value stands for the run's directory.
+    for (auto &[name, value] : environment)
+        if (value.rfind("DIR", 0) == 0)
+            value = dir.path().string() + value.substr(3);
+    const RunResult r = plot(dir, c.arguments, environment);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names(r), before);
+}
+
+// A directory with only a program named gnuplot in it that writes part of
+// an image, tells an error as gnuplot does and fails.
+void failing_gnuplot(const TempDir &dir) {
+    std::filesystem::create_directory(dir.path() / "bin");
+    dir.write("bin/gnuplot", "#!/bin/sh\n"
+                             "printf 'half an image'\n"
+                             "echo '         plot $x' >&2\n"
+                             "echo '              ^' >&2\n"
+                             "echo '\"/dev/stdin\" line 3: undefined variable: x' >&2\n"
+                             "exit 1\n");
+    ::chmod((dir.path() / "bin/gnuplot").c_str(), 0755);
+}
+
+void replace(const TempDir &dir, const std::string &name, const std::string &from,
+             const std::string &to) {
+    std::string text = dir.read(name);
+    text.replace(text.find(from), from.size(), to);
+    dir.write(name, text);
+}
+
+const std::vector<std::string> typical = words("0 1 0.5 1 0.3");
+
+INSTANTIATE_TEST_SUITE_P(
+    Plot, RefusedRun,
+    testing::Values(
+        Refused{"OtherStep",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                words("0 1 0.25 1 0.3"),
+                {},
+                "tabfunc-plot: f1.txt holds 3 points; the grid from 0 to 1 by 0.25 has 5: were the "
+                "files made with other answers?\n"},
+        Refused{"OtherNewStep",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                words("0 1 0.5 1 0.2"),
+                {},
+                "tabfunc-plot: Interpol.txt holds 4 points; the new grid from 0 to 1 by 0.2 has 6: "
+                "were the files made with other answers?\n"},
+        // The last run has 5 points; taken as 4, they start at index 1.
+        Refused{"LastRunOfAnotherNewStep",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { make_run(dir, "0 1 0.5 1 0.25"); },
+                typical,
+                {},
+                "tabfunc-plot: Interpol.txt, line 6: index 1 where 0 was expected: the new grid "
+                "from 0 to 1 by 0.3 has 4 points, and the last run's are the file's last 4 lines; "
+                "were the files made with other answers?\n"},
+        Refused{"IndexOutOfOrder",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { replace(dir, "f2.txt", "\n1 ", "\n7 "); },
+                typical,
+                {},
+                "tabfunc-plot: f2.txt, line 2: index 7 where 1 was expected; were the files made "
+                "with other answers?\n"},
+        Refused{"MissingFile",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { std::filesystem::remove(dir.path() / "f2.txt"); },
+                typical,
+                {},
+                "tabfunc-plot: cannot read f2.txt: No such file or directory; expected the files "
+                "of a run of tabfunc in the working directory\n"},
+        Refused{"MalformedLine",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { replace(dir, "f3.txt", "1 0.604426 ", "1 abc "); },
+                typical,
+                {},
+                "tabfunc-plot: f3.txt, line 2: \"1 abc \" is not a table line; expected the index "
+                "1, a space, a number and a space, such as \"1 0.125 \"\n"},
+        Refused{"LastLineCutShort",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { replace(dir, "approximation.txt", "1.49284 \n", "1.49"); },
+                typical,
+                {},
+                "tabfunc-plot: approximation.txt, line 4: \"3 1.49\" is not a table line; expected "
+                "the index 3, a space, a number and a space, such as \"3 0.125 \"\n"},
+        Refused{"NoGnuplotOnPath",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { std::filesystem::create_directory(dir.path() / "bin"); },
+                typical,
+                {{"PATH", "DIR/bin"}},
+                "tabfunc-plot: gnuplot was not found; install it (Debian: gnuplot-nox)\n"},
+        Refused{"GnuplotFails",
+                "0 1 0.5 1 0.3",
+                failing_gnuplot,
+                typical,
+                {{"PATH", "DIR/bin"}},
+                "tabfunc-plot: gnuplot failed (exit status 1): line 3: undefined variable: x; no "
+                "image was written\n"},
+        Refused{"NoDirectoryForTheImage",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                {"0", "1", "0.5", "1", "0.3", "-o", "pictures/run.png"},
+                {},
+                "tabfunc-plot: cannot write the image pictures/run.png: No such file or directory; "
+                "expected a directory where files can be made\n"},
+        Refused{"MenuChoiceTheDialogueRefuses",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                words("0 1 0.5 7 0.3"),
+                {},
+                "tabfunc-plot: the menu choice is 7: the dialogue answers it with NOOOOO and "
+                "makes no combined table; expected 1, 2, 3 or 4\n"},
+        Refused{"EmptyGrid",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                words("1 0 0.5 1 0.3"),
+                {},
+                "tabfunc-plot: the grid from 1 to 0 by 0.5 has no points, so the run's tables are "
+                "empty; expected an end at or above the beginning\n"}),
+    [](const testing::TestParamInfo<Refused> &info) { return std::string(info.param.name); });
+
+// An answer the dialogue cannot use is refused by tabfunc-plot with the
+// same words: the same readers read the same text.
+TEST(Answers, RefusedWithTheDialoguesWords) {
+    if (!testing_support::runs_directly())
+        GTEST_SKIP() << "tabfunc-plot is tested where it runs directly";
+    for (const char *answers :
+         {"y 1 0.5 1 0.3", "0 1e400 0.5 1 0.3", "0 1 x 1 0.3", "0 1 -0.5 1 0.3", "0 1 0 1 0.3",
+          "0 1e10 1e-10 1 0.3", "0 1 0.5 1 z", "0 1 0.5 1 -1", "0 1 0.5 1 1e-12"}) {
+        TempDir dir;
+        const RunResult told = dialogue(dir, answers);
+        ASSERT_EQ(told.status, 1) << answers;
+        ASSERT_EQ(told.err.rfind("tabfunc: ", 0), 0u) << answers;
+        const RunResult r = plot(dir, words(answers));
+        EXPECT_EQ(r.status, 1) << answers;
+        EXPECT_EQ(r.err, "tabfunc-plot: " + told.err.substr(9)) << answers;
+    }
+}
+
+// ---- The command line ---------------------------------------------------
+
+TEST(CommandLine, HelpVersionAndWhatIsNotUnderstood) {
+    if (!testing_support::runs_directly())
+        GTEST_SKIP() << "tabfunc-plot is tested where it runs directly";
+    struct Line {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out_start; // what standard output starts with
+        std::string err;
+    };
+    const Line lines[] = {
+        {{"--help"}, 0, "Usage: tabfunc-plot BEGIN END STEP CHOICE NEWSTEP [-o FILE]\n", ""},
+        {{"0", "1", "--help"}, 0, "Usage: tabfunc-plot", ""},
+        {{"--version"}, 0, "tabfunc-plot " TABFUNC_VERSION "\n", ""},
+        {{"-x"}, 2, "", "tabfunc-plot: unknown option -x; expected -o FILE, --help or --version\n"},
+        {{"0", "1", "0.5"},
+         2,
+         "",
+         "tabfunc-plot: expected the five answers BEGIN END STEP CHOICE NEWSTEP, got 3; see "
+         "tabfunc-plot --help\n"},
+        {{"0", "1", "0.5", "1", "0.3", "-o"},
+         2,
+         "",
+         "tabfunc-plot: -o needs a file name; expected -o FILE\n"},
+        {{"0", "1", "0.5", "1", "0.3", "-o", "run.jpg"},
+         2,
+         "",
+         "tabfunc-plot: the image name run.jpg ends neither in .png nor in .svg; expected a name "
+         "such as run.png or run.svg\n"},
+    };
+    for (const Line &l : lines) {
+        TempDir dir;
+        const RunResult r = plot(dir, l.arguments);
+        std::string shown;
+        for (const std::string &a : l.arguments)
+            shown += a + " ";
+        EXPECT_EQ(r.status, l.status) << shown;
+        EXPECT_EQ(r.out.substr(0, l.out_start.size()), l.out_start) << shown;
+        EXPECT_EQ(r.err, l.err) << shown;
+        EXPECT_TRUE(r.files.empty()) << shown;
+    }
+}
+
+// ---- The second derivatives and their largest value ----------------------
+
+constexpr Operation operations[] = {Operation::sum, Operation::difference, Operation::quotient,
+                                    Operation::product};
+
+// Against central second differences of the exact function, an
+// independent way to the same value: with step 1e-4 in long double their
+// error is about 1e-9 of the value.
+TEST(SecondDerivative, MatchesSecondDifferencesOfTheFunction) {
+    const long double d = 1e-4L;
+    for (Operation op : operations) {
+        for (long double x : {-2.5L, -0.7L, 0.3L, 1.0L, 2.9L, 10.0L, 0.001L}) {
+            const long double difference =
+                (exact(op, x + d) - 2 * exact(op, x) + exact(op, x - d)) / (d * d);
+            const long double derivative = second_derivative(op, x);
+            EXPECT_NEAR(static_cast<double>(derivative), static_cast<double>(difference),
+                        1e-6 * std::max(1.0, std::fabs(static_cast<double>(difference))))
+                << formula(op) << " at " << static_cast<double>(x);
+        }
+    }
+}
+
+// x³ / sin x = x² + x⁴/6 + 7x⁶/360 + ..., so f'' = 2 + 2x² + 7x⁴/12 + ...
+// near 0, where the quotient itself is 0/0.
+TEST(SecondDerivative, QuotientIsFiniteAtItsRemovableSingularity) {
+    EXPECT_EQ(exact(Operation::quotient, 0.0L), 0.0L);
+    for (long double x : {0.0L, 1e-300L, 1e-8L, -1e-3L, 0.01L}) {
+        const long double series = 2 + 2 * x * x + 7 * x * x * x * x / 12;
+        EXPECT_NEAR(static_cast<double>(second_derivative(Operation::quotient, x)),
+                    static_cast<double>(series), 1e-12)
+            << static_cast<double>(x);
+    }
+}
+
+TEST(LargestSecondDerivative, AtTheEndsWhereMonotonic) {
+    const Extreme sum = largest_second_derivative(Operation::sum, 0, 1);
+    EXPECT_NEAR(static_cast<double>(sum.value), 6 - std::sin(1.0), 1e-15);
+    EXPECT_EQ(sum.x, 1.0L);
+    const Extreme difference = largest_second_derivative(Operation::difference, -1, 0.5);
+    EXPECT_NEAR(static_cast<double>(difference.value), 6 + std::sin(1.0), 1e-15);
+    EXPECT_EQ(difference.x, -1.0L);
+}
+
+// Inside the interval the search must find the top of a hump between its
+// samples: against a scan thousands of times finer.
+TEST(LargestSecondDerivative, InsideTheIntervalAsAFineScanFindsIt) {
+    struct Interval {
+        Operation op;
+        double a, b;
+    };
+    for (const Interval &i :
+         {Interval{Operation::product, 0, 10}, Interval{Operation::product, -7.3, 2},
+          Interval{Operation::quotient, 0.2, 3.0}, Interval{Operation::quotient, -6.2, -3.2}}) {
+        long double scanned = 0;
+        const int n = 1'000'000;
+        for (int j = 0; j <= n; ++j) {
+            const long double x = i.a + (static_cast<long double>(i.b) - i.a) * j / n;
+            scanned = std::max(scanned, std::fabs(second_derivative(i.op, x)));
+        }
+        const Extreme found = largest_second_derivative(i.op, i.a, i.b);
+        EXPECT_FALSE(found.pole);
+        EXPECT_GE(found.value, scanned * (1 - 1e-15L)) << formula(i.op) << " " << i.a;
+        EXPECT_LE(found.value, scanned * (1 + 1e-9L)) << formula(i.op) << " " << i.a;
+    }
+}
+
+// Over a long interval the product's f'' = (6x - x³) sin x + 6x² cos x
+// swings within the amplitude A(x) = sqrt(x² ((x² + 12)² - 108)), which
+// grows with |x|: its largest value is at most A at the far end and at
+// least A one period before it.
+TEST(LargestSecondDerivative, ProductOverALongInterval) {
+    auto amplitude = [](long double x) {
+        return std::sqrt(x * x * ((x * x + 12) * (x * x + 12) - 108));
+    };
+    for (double b : {2e5, 1e6}) {
+        const Extreme found = largest_second_derivative(Operation::product, -1000, b);
+        EXPECT_LE(found.value, amplitude(b) * (1 + 1e-15L)) << b;
+        EXPECT_GE(found.value, amplitude(b - 6.3L)) << b;
+    }
+}
+
+TEST(LargestSecondDerivative, QuotientPolesAreMultiplesOfPiOtherThanZero) {
+    constexpr long double pi = 3.141592653589793238462643383279502884L;
+    struct Case {
+        double a, b;
+        bool pole;
+        long double at;
+    };
+    for (const Case &c : {Case{3, 4, true, pi}, Case{-4, -3, true, -pi}, Case{-3, 3, false, 0},
+                          Case{0, 3.14, false, 0}, Case{-10, 10, true, -3 * pi}}) {
+        const Extreme e = largest_second_derivative(Operation::quotient, c.a, c.b);
+        EXPECT_EQ(e.pole, c.pole) << c.a << " to " << c.b;
+        if (c.pole) {
+            EXPECT_TRUE(std::isinf(e.value));
+            EXPECT_NEAR(static_cast<double>(e.x), static_cast<double>(c.at), 1e-15);
+        } else {
+            EXPECT_TRUE(std::isfinite(e.value)) << c.a << " to " << c.b;
+        }
+    }
+}
+
+// ---- Decimation ---------------------------------------------------------
+
+// A million flat points with one spike up, one down and a NaN: a few
+// thousand are kept, among them both spikes, and no line crosses the NaN.
+TEST(Decimate, KeepsEverySpikeAndEveryGap) {
+    const int n = 1'000'001;
+    ASSERT_EQ(tabfunc::grid_size(0, 1, 1e-6), n);
+    std::vector<double> v(n, 0.5);
+    v[123457] = 9;
+    v[700001] = -4;
+    v[400000] = std::nan("");
+    const Drawn d = decimate(0, 1e-6, v, 0, 1, 1000);
+    EXPECT_EQ(d.left_out, 1);
+    EXPECT_LE(d.points.size(), 4000u);
+    double highest = -1, lowest = 1;
+    for (const Point &p : d.points) {
+        highest = std::max(highest, p.y);
+        lowest = std::min(lowest, p.y);
+    }
+    EXPECT_EQ(highest, 9);
+    EXPECT_EQ(lowest, -4);
+    int gaps = 0;
+    for (std::size_t i = 0; i < d.points.size(); ++i) {
+        if (d.points[i].gap_before) {
+            ++gaps;
+            EXPECT_LT(d.points[i - 1].x, tabfunc::abscissa(0, 1e-6, 400000));
+            EXPECT_GT(d.points[i].x, tabfunc::abscissa(0, 1e-6, 400000));
+        }
+    }
+    EXPECT_EQ(gaps, 1);
+    EXPECT_EQ(d.points.front().x, 0);
+    EXPECT_EQ(d.points.back().x, tabfunc::abscissa(0, 1e-6, n - 1));
+}
+
+// ---- Running a program ------------------------------------------------
+
+namespace platform = tabfunc::plot::platform;
+
+// The caller ignores a broken pipe, as tabfunc-plot does.
+class RunFoundOnPath : public ::testing::Test {
+  protected:
+    void SetUp() override { previous = std::signal(SIGPIPE, SIG_IGN); }
+    void TearDown() override { std::signal(SIGPIPE, previous); }
+    void (*previous)(int) = nullptr;
+};
+
+TEST_F(RunFoundOnPath, NotFound) {
+    // qemu-user runs posix_spawn's shared-memory child as a plain fork, so
+    // a failed exec comes back as a started child that exits with 127.
+    if (!testing_support::runs_directly())
+        GTEST_SKIP() << "under " << std::getenv("TABFUNC_RUNNER")
+                     << " a program that cannot be started looks started";
+    const platform::ProgramRun r =
+        platform::run_found_on_path({"no-such-program-on-any-path"}, "input", -1);
+    EXPECT_FALSE(r.found);
+}
+
+// A child that fills its standard error before it reads anything: fed
+// and drained at once, the run ends; the first 64 KiB of the errors are
+// kept.
+TEST_F(RunFoundOnPath, MuchOnStandardErrorBeforeReading) {
+    const std::string input(4 << 20, 'x');
+    const platform::ProgramRun r = platform::run_found_on_path(
+        {"sh", "-c", "head -c 3000000 /dev/zero >&2; wc -c; exit 3"}, input, -1);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.errors, std::string(64 * 1024, '\0'));
+}
+
+// A child that reads nothing and ends: the rest of the input is dropped,
+// and this process lives on.
+TEST_F(RunFoundOnPath, ChildThatStopsReading) {
+    const std::string input(8 << 20, 'x');
+    const platform::ProgramRun r = platform::run_found_on_path({"sh", "-c", "exit 0"}, input, -1);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.signal, 0);
+}
+
+// The input reaches the child whole and its output reaches the file; the
+// broken pipe this process ignores is back at its default in the child
+// (a shell cannot reset a signal ignored when it started).
+TEST_F(RunFoundOnPath, InputOutputAndSignals) {
+    TempDir dir;
+    const std::string out = (dir.path() / "out").string();
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string input;
+    for (int i = 0; i < 200000; ++i)
+        input += std::to_string(i) + "\n";
+    const platform::ProgramRun copied = platform::run_found_on_path({"cat"}, input, fd);
+    ::close(fd);
+    EXPECT_EQ(copied.status, 0);
+    EXPECT_EQ(dir.read("out"), input);
+
+    const platform::ProgramRun killed =
+        platform::run_found_on_path({"sh", "-c", "kill -PIPE $$; exit 0"}, "", -1);
+    EXPECT_EQ(killed.signal, SIGPIPE);
+    EXPECT_EQ(killed.status, -1);
+}
+
+} // namespace
