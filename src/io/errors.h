@@ -1,3 +1,7 @@
+// The input and output layer (io/): the error policy (here), reading the
+// answers (answers.h), buffered output (textout.h) and the words of every
+// message (message_text.h).
+//
 // The program's one error policy.
 //
 // - A refused answer (a number that cannot be used) is thrown as `Refusal`
