@@ -12,22 +12,23 @@ TextOut::~TextOut() {
     close();
 }
 
-void TextOut::open_truncate(const char *name) {
-    open_file(name, false);
+void TextOut::open_replace(const char *name) {
+    close();
+    name_ = name;
+    failed_ = false;
+    mode_ = Mode::replacing;
+    if (const int error = platform::begin_replacing(name, replacement_))
+        fail(error);
+    fd_ = replacement_.fd;
 }
 
 void TextOut::open_append(const char *name) {
-    open_file(name, true);
-}
-
-void TextOut::open_file(const char *name, bool append) {
     close();
     name_ = name;
     failed_ = false;
     mode_ = Mode::fd_owned;
     int error = 0;
-    fd_ = platform::open_for_writing(
-        name, append ? platform::OpenMode::append : platform::OpenMode::truncate, error);
+    fd_ = platform::open_for_appending(name, error);
     if (fd_ < 0)
         fail(error);
 }
@@ -62,7 +63,7 @@ void TextOut::write(std::string_view text) {
 void TextOut::drain() {
     if (mode_ == Mode::capture) {
         capture_->append(buffer_, used_);
-    } else if (!failed_ && mode_ != Mode::closed) {
+    } else if (!failed_ && mode_ != Mode::closed && fd_ >= 0) {
         if (const int error = platform::write_all(fd_, buffer_, used_))
             fail(error);
     }
@@ -78,6 +79,11 @@ void TextOut::close() {
     if (mode_ == Mode::fd_owned && fd_ >= 0) {
         // Some file systems report a failed write only here.
         if (const int error = platform::close_file(fd_))
+            fail(error);
+    } else if (mode_ == Mode::replacing && fd_ >= 0) {
+        if (failed_)
+            platform::abandon_replacing(replacement_);
+        else if (const int error = platform::finish_replacing(replacement_))
             fail(error);
     }
     fd_ = -1;

@@ -3,6 +3,8 @@
 // errors.h, and later output to it is dropped.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,10 +27,13 @@ class TextOut {
     TextOut &operator=(const TextOut &) = delete;
     ~TextOut();
 
-    // Truncates or creates `name` for writing; on failure complains and
-    // drops everything written to this object.
-    void open_truncate(const char *name);
-    // Opens `name` for appending, created when absent, never truncated.
+    // Writes a new `name` in place of the old, which is replaced whole only
+    // when close() finds everything written; on a failure the old file
+    // stays as it was, and this object complains and drops everything
+    // written to it.
+    void open_replace(const char *name);
+    // Opens `name` for appending, created when absent, never truncated,
+    // what is appended starting on a line of its own.
     void open_append(const char *name);
     // Writes to an already open descriptor that this object does not own.
     void attach(int fd, std::string_view name);
@@ -48,12 +53,12 @@ class TextOut {
 
     void write(std::string_view text);
     void flush();
-    // Flushes, closes an owned descriptor and reports an error found there.
+    // Flushes, closes an owned descriptor and reports an error found there;
+    // a replacement is moved over its file, or given up after a failure.
     void close();
 
   private:
-    enum class Mode { closed, fd_owned, fd_borrowed, capture };
-    void open_file(const char *name, bool append);
+    enum class Mode { closed, fd_owned, fd_borrowed, capture, replacing };
     void drain();
     void fail(int error);
 
@@ -62,6 +67,7 @@ class TextOut {
     bool failed_ = false;
     std::string name_;
     std::string *capture_ = nullptr;
+    platform::Replacement replacement_;
     std::size_t used_ = 0;
     char buffer_[capacity] = {};
 };

@@ -73,7 +73,7 @@ void func::output() {
 
 void func::SaveFile(const char *name) {
     TextOut file;
-    file.open_truncate(name);
+    file.open_replace(name);
     IndexText index;
     for (int i = 0; i < count; ++i, index.next())
         file.commit(file_line(file.reserve(), index, values[static_cast<std::size_t>(i)]));
@@ -86,7 +86,7 @@ void func::list_and_save(const char *name, std::string_view after_listing) {
     // bytes as SaveFile(name).
     TextOut &out = console();
     TextOut file;
-    file.open_truncate(name);
+    file.open_replace(name);
     list_and_write(values.data(), count, 1, out, file);
     out.write(after_listing);
     file.close();

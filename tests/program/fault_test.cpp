@@ -105,6 +105,7 @@ enum class Put {
     dev_full,     // a symlink to /dev/full: every write fails with ENOSPC
     missing_dir,  // a symlink into a directory that does not exist: ENOENT
     earlier_file, // a regular file as an earlier run left it
+    cut_line,     // Interpol.txt as a run stopped within a line leaves it
 };
 
 struct Planted {
@@ -127,6 +128,9 @@ void plant(const TempDir &dir, const std::vector<Planted> &planted) {
             break;
         case Put::earlier_file:
             dir.plant(p.name, earlier(p.name));
+            break;
+        case Put::cut_line:
+            dir.plant(p.name, "0 0 \n1 0.36");
             break;
         }
     }
@@ -198,276 +202,213 @@ void expect_ended_by_itself(const RunResult &r) {
     EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
 }
 
+// A fault and what the run must do despite it. Most faults meet the typical
+// run with its output captured, and are each reported once with status 1.
 struct FaultCase {
     const char *name;
-    std::vector<Planted> planted;
-    std::string input;
-    StdoutKind stdout_kind;
-    std::optional<unsigned long long> address_space;
-    std::vector<std::string> err;
-    int status;
-    std::map<std::string, std::string> files; // every regular file afterwards
-    std::string out;                          // when standard output is captured
+    std::vector<Planted> planted = {};
+    std::vector<std::string> err = {};
+    std::map<std::string, std::string> files = {}; // every regular file afterwards
+    std::string input = typical_input;
+    std::string out = typical_out; // when standard output is captured
+    int status = 1;
+    StdoutKind stdout_kind = StdoutKind::captured;
+    std::optional<unsigned long long> address_space = {};
 };
 
 constexpr unsigned long long small_address_space = 512ull << 20;
 
+// The message for a name that is a FIFO, a device or a socket.
+std::string not_regular(const std::string &name) {
+    return "tabfunc: cannot write " + name +
+           (testing_support::windows_program()
+                ? ": it is not a regular file (a device or a pipe)"
+                : ": it is not a regular file (a FIFO, a device or a socket)");
+}
+
+// The typical run's files with an earlier run's Interpol.txt before its lines.
+std::map<std::string, std::string> typical_after_earlier_interpol() {
+    auto f = typical_files;
+    f["Interpol.txt"] = earlier("Interpol.txt") + f["Interpol.txt"];
+    return f;
+}
+
 std::vector<FaultCase> fault_cases() {
-    const auto captured = StdoutKind::captured;
+    const auto closed = StdoutKind::closed;
+    const auto full = StdoutKind::dev_full;
+    const auto dir = Put::directory;
+    const auto device = Put::dev_full;
+    const auto missing = Put::missing_dir;
+    const std::string refused_grid = prompts;
     return {
         // One file that cannot be written; the others and the dialogue as usual.
         {"F1IsADirectory",
-         {{"f1.txt", Put::directory}},
-         typical_input,
-         captured,
-         {},
+         {{"f1.txt", dir}},
          {cannot_write("f1.txt", directory_error())},
-         1,
-         typical_without({"f1.txt"}),
-         typical_out},
-        {"F2OnAFullDisk",
-         {{"f2.txt", Put::dev_full}},
-         typical_input,
-         captured,
-         {},
-         {cannot_write("f2.txt", ENOSPC)},
-         1,
-         typical_without({"f2.txt"}),
-         typical_out},
+         typical_without({"f1.txt"})},
+        {"F2IsADevice", {{"f2.txt", device}}, {not_regular("f2.txt")}, typical_without({"f2.txt"})},
         {"F3IsADirectory",
-         {{"f3.txt", Put::directory}},
-         typical_input,
-         captured,
-         {},
+         {{"f3.txt", dir}},
          {cannot_write("f3.txt", directory_error())},
-         1,
-         typical_without({"f3.txt"}),
-         typical_out},
+         typical_without({"f3.txt"})},
         {"F1LinksIntoAMissingDirectory",
-         {{"f1.txt", Put::missing_dir}},
-         typical_input,
-         captured,
-         {},
+         {{"f1.txt", missing}},
          {cannot_write("f1.txt", ENOENT)},
-         1,
-         typical_without({"f1.txt"}),
-         typical_out},
+         typical_without({"f1.txt"})},
         // Four points, one message.
         {"InterpolIsADirectory",
-         {{"Interpol.txt", Put::directory}},
-         typical_input,
-         captured,
-         {},
+         {{"Interpol.txt", dir}},
          {cannot_write("Interpol.txt", directory_error())},
-         1,
-         typical_without({"Interpol.txt"}),
-         typical_out},
-        {"InterpolOnAFullDisk",
-         {{"Interpol.txt", Put::dev_full}},
-         typical_input,
-         captured,
-         {},
-         {cannot_write("Interpol.txt", ENOSPC)},
-         1,
-         typical_without({"Interpol.txt"}),
-         typical_out},
-        // The whole table fits the buffer: the failure shows only when the
-        // file is closed.
-        {"ApproximationOnAFullDiskFoundAtClose",
-         {{"approximation.txt", Put::dev_full}},
-         typical_input,
-         captured,
-         {},
-         {cannot_write("approximation.txt", ENOSPC)},
-         1,
-         typical_without({"approximation.txt"}),
-         typical_out},
+         typical_without({"Interpol.txt"})},
+        {"InterpolIsADevice",
+         {{"Interpol.txt", device}},
+         {not_regular("Interpol.txt")},
+         typical_without({"Interpol.txt"})},
+        {"ApproximationIsADevice",
+         {{"approximation.txt", device}},
+         {not_regular("approximation.txt")},
+         typical_without({"approximation.txt"})},
         {"EveryFileFails",
-         {{"f1.txt", Put::directory},
-          {"f2.txt", Put::dev_full},
-          {"f3.txt", Put::missing_dir},
-          {"Interpol.txt", Put::directory},
-          {"approximation.txt", Put::directory}},
-         typical_input,
-         captured,
-         {},
-         {cannot_write("f1.txt", directory_error()), cannot_write("f2.txt", ENOSPC),
+         {{"f1.txt", dir},
+          {"f2.txt", device},
+          {"f3.txt", missing},
+          {"Interpol.txt", dir},
+          {"approximation.txt", dir}},
+         {cannot_write("f1.txt", directory_error()), not_regular("f2.txt"),
           cannot_write("f3.txt", ENOENT), cannot_write("Interpol.txt", directory_error()),
-          cannot_write("approximation.txt", directory_error())},
-         1,
-         {},
-         typical_out},
+          cannot_write("approximation.txt", directory_error())}},
 
         // Standard output that cannot be written: said once, files as usual.
-        {"StdoutOnAFullDisk",
-         {},
-         typical_input,
-         StdoutKind::dev_full,
-         {},
-         {cannot_write("standard output", ENOSPC)},
-         1,
-         typical_files,
-         ""},
+        {.name = "StdoutOnAFullDisk",
+         .err = {cannot_write("standard output", ENOSPC)},
+         .files = typical_files,
+         .out = "",
+         .stdout_kind = full},
         // Descriptor 1 free: no table file may take its number; the files
         // hold exactly their tables and nothing of the dialogue.
-        {"StdoutClosed",
-         {},
-         typical_input,
-         StdoutKind::closed,
-         {},
-         {cannot_write("standard output", EBADF)},
-         1,
-         typical_files,
-         ""},
+        {.name = "StdoutClosed",
+         .err = {cannot_write("standard output", EBADF)},
+         .files = typical_files,
+         .out = "",
+         .stdout_kind = closed},
         {"StdoutClosedAndF2IsADirectory",
-         {{"f2.txt", Put::directory}},
-         typical_input,
-         StdoutKind::closed,
-         {},
+         {{"f2.txt", dir}},
          {cannot_write("standard output", EBADF), cannot_write("f2.txt", directory_error())},
-         1,
          typical_without({"f2.txt"}),
-         ""},
+         typical_input,
+         "",
+         1,
+         closed},
         {"StdoutFullAndTheStepRefused",
          earlier_files(),
-         "0 1 0",
-         StdoutKind::dev_full,
-         {},
          {cannot_write("standard output", ENOSPC), "tabfunc: the step of the function is 0..."},
-         1,
          earlier_contents(),
-         ""},
+         "0 1 0",
+         "",
+         1,
+         full},
         {"StdoutFullAppendsToInterpol",
          {{"Interpol.txt", Put::earlier_file}},
-         typical_input,
-         StdoutKind::dev_full,
-         {},
          {cannot_write("standard output", ENOSPC)},
+         typical_after_earlier_interpol(),
+         typical_input,
+         "",
          1,
-         [] {
-             auto f = typical_files;
-             f["Interpol.txt"] = earlier("Interpol.txt") + f["Interpol.txt"];
-             return f;
-         }(),
-         ""},
+         full},
 
         // Refused answers: nothing an earlier run left is touched beyond
         // what the dialogue had already written.
         {"NoAnswersAtAll",
          earlier_files(),
-         "",
-         captured,
-         {},
          {"tabfunc: the beginning of the function is missing..."},
-         1,
          earlier_contents(),
+         "",
          prompt_begin},
         {"EndBeyondTheDoubleRange",
          earlier_files(),
-         "0 1e999 0.5",
-         captured,
-         {},
          {"tabfunc: the end of the function is beyond the range of double..."},
-         1,
          earlier_contents(),
+         "0 1e999 0.5",
          prompt_begin + prompt_end},
         {"StepWithoutDigits",
          earlier_files(),
-         "0 1 x",
-         captured,
-         {},
          {"tabfunc: the step of the function is not a number..."},
-         1,
          earlier_contents(),
+         "0 1 x",
          prompts},
         {"NegativeStep",
          earlier_files(),
-         "0 1 -0.5 1 0.3",
-         captured,
-         {},
          {"tabfunc: the step of the function is -0.5..."},
-         1,
          earlier_contents(),
+         "0 1 -0.5 1 0.3",
          prompts},
         {"GridBeyondTheIntRange",
          earlier_files(),
-         "0 1 1e-12 1 0.3",
-         captured,
-         {},
          {"tabfunc: the grid from 0 to 1 by ..."},
-         1,
          earlier_contents(),
+         "0 1 1e-12 1 0.3",
          prompts},
         {"InputEndsBeforeTheMenu",
          earlier_files(),
-         "0 1 0.5",
-         captured,
-         {},
          {"tabfunc: the menu choice is missing..."},
-         1,
          earlier_with_fresh({"f1.txt", "f2.txt"}),
+         "0 1 0.5",
          prompts + tables + menu},
         {"ChoiceOutsideTheMenu",
          earlier_files(),
-         "0 1 0.5 7 0.3",
-         captured,
          {},
-         {},
-         0,
          earlier_with_fresh({"f1.txt", "f2.txt"}),
-         prompts + tables + menu + "NOOOOO"},
+         "0 1 0.5 7 0.3",
+         prompts + tables + menu + "NOOOOO",
+         0},
         {"NewStepMissing",
          earlier_files(),
-         "0 1 0.5 1",
-         captured,
-         {},
          {"tabfunc: the new step is missing..."},
-         1,
          earlier_with_fresh({"f1.txt", "f2.txt", "f3.txt"}),
+         "0 1 0.5 1",
          prompts + tables + menu + sum},
         {"NewStepNegative",
          earlier_files(),
-         "0 1 0.5 1 -1",
-         captured,
-         {},
          {"tabfunc: the new step is -1..."},
-         1,
          earlier_with_fresh({"f1.txt", "f2.txt", "f3.txt"}),
+         "0 1 0.5 1 -1",
          prompts + tables + menu + sum},
-        {"TypicalRunAppendsToInterpol",
-         {{"Interpol.txt", Put::earlier_file}},
-         typical_input,
-         captured,
-         {},
-         {},
-         0,
-         [] {
-             auto f = typical_files;
-             f["Interpol.txt"] = earlier("Interpol.txt") + f["Interpol.txt"];
-             return f;
-         }(),
-         typical_out},
+        {.name = "TypicalRunAppendsToInterpol",
+         .planted = {{"Interpol.txt", Put::earlier_file}},
+         .files = typical_after_earlier_interpol(),
+         .status = 0},
+        // An earlier run stopped in the middle of an Interpol.txt line: the
+        // line is ended, and this run's lines start lines of their own.
+        {.name = "InterpolCutInALineByAnEarlierRun",
+         .planted = {{"Interpol.txt", Put::cut_line}},
+         .files =
+             [] {
+                 auto f = typical_files;
+                 f["Interpol.txt"] = "0 0 \n1 0.36\n" + f["Interpol.txt"];
+                 return f;
+             }(),
+         .status = 0},
 
         // Too little memory for a table of 1000000000 points (8 GB); the
         // count is 1/1e-9 + 1 rounded to double just below 1000000001.
         {"NoMemoryForTheGrid",
          earlier_files(),
-         "0 1 1e-9 1 0.3",
-         captured,
-         small_address_space,
          {"tabfunc: not enough memory for the tables of 1000000000 points..."},
-         1,
          earlier_contents(),
-         prompts},
+         "0 1 1e-9 1 0.3",
+         prompts,
+         1,
+         StdoutKind::captured,
+         small_address_space},
         {"NoMemoryForTheNewGrid",
          earlier_files(),
-         "0 1 0.5 1 1e-9",
-         captured,
-         small_address_space,
          {"tabfunc: not enough memory for the tables of 1000000000 points..."},
-         1,
          earlier_with_fresh({"f1.txt", "f2.txt", "f3.txt"}),
-         prompts + tables + menu + sum + "interpolation: "},
+         "0 1 0.5 1 1e-9",
+         prompts + tables + menu + sum + "interpolation: ",
+         1,
+         StdoutKind::captured,
+         small_address_space},
     };
 }
 
@@ -487,7 +428,8 @@ bool reaches_program(const std::vector<Planted> &planted, StdoutKind kind) {
         return true;
     return kind == StdoutKind::captured &&
            std::all_of(planted.begin(), planted.end(), [](const Planted &p) {
-               return p.what == Put::directory || p.what == Put::earlier_file;
+               return p.what == Put::directory || p.what == Put::earlier_file ||
+                      p.what == Put::cut_line;
            });
 }
 
@@ -519,7 +461,7 @@ TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
     for (const auto &p : c.planted) {
         if (p.what == Put::directory) {
             EXPECT_TRUE(fs::is_directory(dir.path() / p.name)) << p.name;
-        } else if (p.what != Put::earlier_file) {
+        } else if (p.what != Put::earlier_file && p.what != Put::cut_line) {
             EXPECT_TRUE(fs::is_symlink(dir.path() / p.name)) << p.name;
         }
     }
@@ -531,8 +473,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(fault_cases()),
                          });
 
 // Some file systems report a write they could not complete only when the
-// file is closed. The data is all there as far as the program can tell,
-// but the file is still reported, once, and the run ends with status 1.
+// file is closed. The file is reported, once, and the run ends with status
+// 1: a table replaced whole is then not replaced, the earlier one staying;
+// Interpol.txt, only appended to, holds what was written.
 TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
     SKIP_UNLESS_DIRECT();
     if (sanitized) {
@@ -540,6 +483,7 @@ TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
     }
     for (const std::string name : {"f3.txt", "Interpol.txt"}) {
         TempDir dir;
+        plant(dir, earlier_files());
         RunOptions options;
         options.environment = {{"LD_PRELOAD", CLOSE_FAULT_SHIM},
                                {"TABFUNC_TEST_CLOSE_FAILS", name}};
@@ -548,7 +492,10 @@ TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
         expect_ended_by_itself(r);
         EXPECT_EQ(r.status, 1) << name;
         expect_err_lines(r.err, {cannot_write(name, EIO)});
-        EXPECT_EQ(r.files, typical_files) << name;
+        auto expected = typical_after_earlier_interpol();
+        if (name == "f3.txt")
+            expected["f3.txt"] = earlier("f3.txt");
+        EXPECT_EQ(r.files, expected) << name;
         EXPECT_EQ(r.out, typical_out) << name;
     }
 }
@@ -603,18 +550,18 @@ TEST_P(LargeFault, OneMessageAndEverythingElseAsWithoutTheFault) {
 INSTANTIATE_TEST_SUITE_P(Faults, LargeFault,
                          testing::Values(
                              // 10001 grid points, about 190 kB in f1.txt.
-                             LargeCase{"F1OnAFullDisk",
+                             LargeCase{"F1IsADevice",
                                        {{"f1.txt", Put::dev_full}},
                                        "0 10000 1 2 1",
                                        StdoutKind::captured,
-                                       {cannot_write("f1.txt", ENOSPC)},
+                                       {not_regular("f1.txt")},
                                        {"f1.txt"}},
                              // 10001 new points appended one after the other.
-                             LargeCase{"InterpolOnAFullDisk",
+                             LargeCase{"InterpolIsADevice",
                                        {{"Interpol.txt", Put::dev_full}},
                                        "0 1 0.5 4 0.0001",
                                        StdoutKind::captured,
-                                       {cannot_write("Interpol.txt", ENOSPC)},
+                                       {not_regular("Interpol.txt")},
                                        {"Interpol.txt"}},
                              LargeCase{"StdoutOnAFullDisk",
                                        {},
@@ -634,10 +581,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, LargeFault,
 
 // A disk that is full for a moment: one write to f1.txt fails and every
 // later one would succeed. The failure is reported once and the program
-// writes nothing more to the file, which then holds what went before the
-// failure and never a table with a part missing; standard output and the
-// other files are those of the same run without the fault. The table of
-// 100001 points passes through the output buffer several times.
+// writes nothing more to the file, whose new text is given up: f1.txt
+// stays the earlier run's, never a table with a part missing, and no
+// temporary file is left; standard output and the other files are those
+// of the same run without the fault. The table of 100001 points passes
+// through the output buffer several times.
 struct PassingWriteCase {
     const char *name;
     int failing_write; // which write to f1.txt fails, counting from 1
@@ -674,11 +622,13 @@ TEST_P(PassingWriteFault, NothingWrittenAfterTheFailure) {
     const std::string &table = clean.files.at("f1.txt");
     ASSERT_GT(table.size(), 3 * tabfunc::TextOut::capacity);
 
+    TempDir dir;
+    plant(dir, {{"f1.txt", Put::earlier_file}});
     RunOptions options;
     options.environment = {{"LD_PRELOAD", WRITE_FAULT_SHIM},
                            {"TABFUNC_TEST_WRITE_FAILS", "f1.txt"},
                            {"TABFUNC_TEST_FAILING_WRITE", std::to_string(c.failing_write)}};
-    const RunResult r = testing_support::run_program(input, options);
+    const RunResult r = run_program(dir, input, options);
 
     expect_ended_by_itself(r);
     EXPECT_EQ(r.status, 1);
@@ -690,16 +640,7 @@ TEST_P(PassingWriteFault, NothingWrittenAfterTheFailure) {
             expect_same_text(r.files.at(name), bytes, name);
         }
     }
-    // The writes before the failing one each took a buffer's worth of
-    // whole lines from the start of the table.
-    const std::string &left = r.files.at("f1.txt");
-    expect_same_text(left, table.substr(0, left.size()), "f1.txt against the start of its table");
-    EXPECT_LE(left.size(),
-              static_cast<std::size_t>(c.failing_write - 1) * tabfunc::TextOut::capacity);
-    if (c.failing_write > 1) {
-        EXPECT_GT(left.size(), 0u);
-        EXPECT_TRUE(left.ends_with('\n')) << "f1.txt ends inside a line";
-    }
+    EXPECT_EQ(r.files.at("f1.txt"), earlier("f1.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PassingWriteFault,
@@ -845,8 +786,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Under a file size limit the kernel sends SIGXFSZ, which would end the run
-// at the first file. The program must instead report each file, go on, and
-// leave in each file what fitted below the limit.
+// at the first file. The program must instead report each file and go on:
+// each table replaced whole stays the earlier run's, and Interpol.txt holds
+// what fitted below the limit.
 TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
     SKIP_UNLESS_DIRECT();
     const std::string input = "0 1000 1 1 1"; // about 17 kB in each of the five files
@@ -860,7 +802,7 @@ TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
 
     constexpr rlim_t limit = 4096;
     TempDir dir;
-    plant(dir, {{"Interpol.txt", Put::earlier_file}});
+    plant(dir, earlier_files());
     // Set in this process and inherited by the program; standard output is
     // closed, so only the five files meet the limit. This process writes
     // nothing that large meanwhile.
@@ -883,7 +825,8 @@ TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
     ASSERT_EQ(r.files.size(), 5u);
     for (const auto &[name, bytes] : clean.files) {
         ASSERT_GT(bytes.size(), limit) << name;
-        EXPECT_EQ(r.files.at(name), bytes.substr(0, limit)) << name;
+        EXPECT_EQ(r.files.at(name), name == "Interpol.txt" ? bytes.substr(0, limit) : earlier(name))
+            << name;
     }
 }
 

@@ -10,7 +10,8 @@
 namespace shim {
 
 // True when `fd` is open on a file whose last path component is the value
-// of the environment variable `variable` (false when it is unset).
+// of the environment variable `variable`, or on the temporary file
+// ".<name>.<pid>.tmp" that replaces it (false when it is unset).
 inline bool descriptor_names_file(int fd, const char *variable) {
     const char *name = std::getenv(variable);
     if (name == nullptr)
@@ -23,7 +24,15 @@ inline bool descriptor_names_file(int fd, const char *variable) {
         return false;
     target[n] = '\0';
     const char *slash = std::strrchr(target, '/');
-    return slash != nullptr && std::strcmp(slash + 1, name) == 0;
+    if (slash == nullptr)
+        return false;
+    const char *base = slash + 1;
+    if (std::strcmp(base, name) == 0)
+        return true;
+    const std::size_t length = std::strlen(name);
+    const std::size_t size = std::strlen(base);
+    return size > length + 6 && base[0] == '.' && std::strncmp(base + 1, name, length) == 0 &&
+           base[length + 1] == '.' && std::strcmp(base + size - 4, ".tmp") == 0;
 }
 
 } // namespace shim
