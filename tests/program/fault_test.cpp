@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,7 @@ enum class Put {
     missing_dir,  // a symlink into a directory that does not exist: ENOENT
     earlier_file, // a regular file as an earlier run left it
     cut_line,     // Interpol.txt as a run stopped within a line leaves it
+    fifo,         // a FIFO that nothing reads: opening it to write would wait
 };
 
 struct Planted {
@@ -131,6 +133,9 @@ void plant(const TempDir &dir, const std::vector<Planted> &planted) {
             break;
         case Put::cut_line:
             dir.plant(p.name, "0 0 \n1 0.36");
+            break;
+        case Put::fifo:
+            ::mkfifo(at.c_str(), 0644);
             break;
         }
     }
@@ -262,6 +267,14 @@ std::vector<FaultCase> fault_cases() {
          typical_without({"Interpol.txt"})},
         {"InterpolIsADevice",
          {{"Interpol.txt", device}},
+         {not_regular("Interpol.txt")},
+         typical_without({"Interpol.txt"})},
+        {"F2IsAFifo",
+         {{"f2.txt", Put::fifo}},
+         {not_regular("f2.txt")},
+         typical_without({"f2.txt"})},
+        {"InterpolIsAFifo",
+         {{"Interpol.txt", Put::fifo}},
          {not_regular("Interpol.txt")},
          typical_without({"Interpol.txt"})},
         {"ApproximationIsADevice",
@@ -461,6 +474,8 @@ TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
     for (const auto &p : c.planted) {
         if (p.what == Put::directory) {
             EXPECT_TRUE(fs::is_directory(dir.path() / p.name)) << p.name;
+        } else if (p.what == Put::fifo) {
+            EXPECT_TRUE(fs::is_fifo(dir.path() / p.name)) << p.name;
         } else if (p.what != Put::earlier_file && p.what != Put::cut_line) {
             EXPECT_TRUE(fs::is_symlink(dir.path() / p.name)) << p.name;
         }
@@ -784,6 +799,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InputFaultCase> &info) {
         return std::string(info.param.name);
     });
+
+// A table is replaced where its name points and as it was kept: a
+// symbolic link stays a link and its target gets the new table; the
+// permission bits of the file replaced stay; a temporary file that a
+// killed run left for a table is removed, one of a live process kept.
+TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
+    SKIP_UNLESS_DIRECT();
+    TempDir dir;
+    fs::create_directory(dir.path() / "kept");
+    dir.plant("kept/cubes.txt", earlier("f1.txt"));
+    fs::create_symlink("kept/cubes.txt", dir.path() / "f1.txt");
+    dir.plant("f2.txt", earlier("f2.txt"));
+    fs::permissions(dir.path() / "f2.txt", fs::perms::owner_read | fs::perms::owner_write);
+    dir.plant("f3.txt", earlier("f3.txt"));
+    fs::permissions(dir.path() / "f3.txt", fs::perms::owner_all | fs::perms::group_read);
+    // Process 1 is alive; a pid above the kernel's largest never is.
+    dir.write(".f3.txt.1.tmp", "in use");
+    dir.write(".f3.txt.99999999.tmp", "left by a killed run");
+    dir.write(".approximation.txt.99999998.tmp", "left by a killed run");
+
+    const RunResult r = run_program(dir, typical_input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, typical_out);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "f1.txt"));
+    EXPECT_EQ(dir.read("kept/cubes.txt"), typical_files.at("f1.txt"));
+    EXPECT_EQ(fs::status(dir.path() / "f2.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.path() / "f3.txt").permissions(),
+              fs::perms::owner_all | fs::perms::group_read);
+    EXPECT_EQ(dir.read("f2.txt"), typical_files.at("f2.txt"));
+    EXPECT_TRUE(fs::exists(dir.path() / ".f3.txt.1.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / ".f3.txt.99999999.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / ".approximation.txt.99999998.tmp"));
+}
 
 // Under a file size limit the kernel sends SIGXFSZ, which would end the run
 // at the first file. The program must instead report each file and go on:

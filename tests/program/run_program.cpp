@@ -238,9 +238,17 @@ RunResult run_once(const TempDir &dir, const std::string &input, const RunOption
 
     RunResult result;
     int wstatus = 0;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(options.timeout_seconds * timeout_factor());
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline =
+        started + std::chrono::duration<double>(options.timeout_seconds * timeout_factor());
+    const auto interrupt_at =
+        started + std::chrono::duration<double>(options.interrupt_after_seconds);
+    bool interrupted = options.interrupt_signal == 0;
     for (;;) {
+        if (!interrupted && std::chrono::steady_clock::now() >= interrupt_at) {
+            ::kill(pid, options.interrupt_signal);
+            interrupted = true;
+        }
         pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
         if (done == pid)
             break;

@@ -75,6 +75,10 @@ struct RunOptions {
     std::string program = program_under_test();
     // Command-line arguments after the program's name.
     std::vector<std::string> arguments;
+    // A signal sent to the program this long after it started, unless it
+    // has ended by then (0: none).
+    int interrupt_signal = 0;
+    double interrupt_after_seconds = 0;
     // Variables set in the program's environment, in addition to this
     // process's own.
     std::vector<std::pair<std::string, std::string>> environment;

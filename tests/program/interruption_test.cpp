@@ -1,0 +1,160 @@
+// A run stopped by a signal at any moment, as a user stops a long listing
+// with Ctrl-C or a system stops a program: every table is the earlier
+// run's or the new one, whole; Interpol.txt keeps its earlier lines byte
+// for byte; a signal that can be caught leaves no temporary file, SIGKILL
+// at most one per table; and the next run leaves none and appends a block
+// of whole lines.
+#include "run_program.h"
+#include "test_support.h"
+#include "typical_run.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> tables = {"f1.txt", "f2.txt", "f3.txt", "approximation.txt"};
+const std::vector<std::string> all_names = {"f1.txt", "f2.txt", "f3.txt", "Interpol.txt",
+                                            "approximation.txt"};
+
+// A million points resampled onto two million: long enough to be stopped
+// while any of its files is being written.
+const std::string long_run = "0 1 1e-6 1 5e-7";
+
+std::string earlier(const std::string &name) {
+    return "0 earlier-" + name + " \n";
+}
+
+// The files of the long run left undisturbed, after the earlier ones.
+const std::map<std::string, std::string> &finished_files() {
+    static const std::map<std::string, std::string> files = [] {
+        TempDir dir;
+        for (const auto &name : all_names)
+            dir.plant(name, earlier(name));
+        RunOptions options;
+        options.timeout_seconds = 120;
+        const RunResult r = testing_support::run_program(dir, long_run, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.files;
+    }();
+    return files;
+}
+
+// Names in the directory that are none of the five files.
+std::vector<std::string> strays(const TempDir &dir) {
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        bool known = false;
+        for (const auto &n : all_names)
+            known = known || n == name;
+        if (!known)
+            found.push_back(name);
+    }
+    return found;
+}
+
+struct Interruption {
+    int signal;
+    double after; // seconds from the start
+};
+
+std::string name_of(const testing::TestParamInfo<Interruption> &info) {
+    const char *signal = info.param.signal == SIGINT    ? "Sigint"
+                         : info.param.signal == SIGTERM ? "Sigterm"
+                         : info.param.signal == SIGHUP  ? "Sighup"
+                                                        : "Sigkill";
+    return std::string(signal) + "After" +
+           std::to_string(static_cast<int>(info.param.after * 1000)) + "ms";
+}
+
+void PrintTo(const Interruption &c, std::ostream *os) {
+    *os << "signal " << c.signal << " after " << c.after << " s";
+}
+
+class Interrupted : public testing::TestWithParam<Interruption> {};
+
+TEST_P(Interrupted, NoFileLostAndTheNextRunWellFormed) {
+    if (!testing_support::runs_directly())
+        GTEST_SKIP() << "signals are sent to the program itself, not to a runner";
+    const Interruption &c = GetParam();
+    const auto &finished = finished_files();
+    ASSERT_EQ(finished.size(), 5u);
+
+    TempDir dir;
+    for (const auto &name : all_names)
+        dir.plant(name, earlier(name));
+    RunOptions options;
+    options.timeout_seconds = 120;
+    options.interrupt_signal = c.signal;
+    options.interrupt_after_seconds = c.after;
+    const RunResult r = testing_support::run_program(dir, long_run, options);
+    ASSERT_FALSE(r.timed_out);
+    if (r.signal == 0) {
+        // Done before the signal came: the whole run.
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.files, finished);
+    } else {
+        EXPECT_EQ(r.signal, c.signal);
+    }
+
+    // Each table whole, the earlier or the new one.
+    for (const auto &name : tables) {
+        ASSERT_EQ(r.files.count(name), 1u) << name << " is gone";
+        const std::string &text = r.files.at(name);
+        EXPECT_TRUE(text == earlier(name) || text == finished.at(name))
+            << name << " is neither the earlier table nor the new one (" << text.size()
+            << " bytes)";
+    }
+    // The history kept, and after it a start of this run's lines.
+    const std::string &interpol = r.files.at("Interpol.txt");
+    const std::string &finished_interpol = finished.at("Interpol.txt");
+    ASSERT_TRUE(interpol.starts_with(earlier("Interpol.txt")));
+    EXPECT_TRUE(finished_interpol.starts_with(interpol))
+        << "Interpol.txt holds what the run never wrote";
+
+    const std::vector<std::string> left = strays(dir);
+    if (c.signal == SIGKILL) {
+        EXPECT_LE(left.size(), 1u) << "more temporary files than tables being written";
+        for (const auto &name : left)
+            EXPECT_TRUE(name.starts_with(".") && name.ends_with(".tmp")) << name;
+    } else {
+        EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
+    }
+
+    // The next run tidies up and appends whole lines.
+    const RunResult next = testing_support::run_program(dir, typical_run::input);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(strays(dir).empty());
+    const std::string after = next.files.at("Interpol.txt");
+    const std::string &block = typical_run::files.at("Interpol.txt");
+    ASSERT_TRUE(after.ends_with(block));
+    ASSERT_GT(after.size(), block.size());
+    EXPECT_EQ(after[after.size() - block.size() - 1], '\n') << "the block joined a cut line";
+    EXPECT_TRUE(after.starts_with(interpol));
+    for (const auto &name : tables)
+        EXPECT_EQ(next.files.at(name), typical_run::files.at(name)) << name;
+}
+
+std::vector<Interruption> interruptions() {
+    std::vector<Interruption> all;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL})
+        for (const double after : {0.02, 0.08, 0.15, 0.25, 0.4})
+            all.push_back({signal, after});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, testing::ValuesIn(interruptions()), name_of);
+
+} // namespace
