@@ -17,15 +17,28 @@ namespace tabfunc::plot::platform {
 // The dialogue's own layer serves for the rest.
 using tabfunc::platform::close_file;
 using tabfunc::platform::error_text;
+using tabfunc::platform::not_a_regular_file;
 
-// Reads the whole of the file `name` into `bytes`; 0, or the errno value of
-// the failure.
-int read_whole_file(const char *name, std::string &bytes);
+// The program's line end in the text files it writes: CR LF on Windows.
+#ifdef _WIN32
+inline constexpr std::string_view line_end = "\r\n";
+#else
+inline constexpr std::string_view line_end = "\n";
+#endif
 
-// Reads at most the last `most` bytes of the file `name` into `bytes` (all
-// of it when it is no longer); `size` gets the file's whole size. 0, or
-// the errno value of the failure.
-int read_file_end(const char *name, std::uint64_t most, std::string &bytes, std::uint64_t &size);
+// Reads part of the file `name`: at most its first `most` bytes, or with
+// `from_end`, at most its last `most` bytes, into `bytes`; `size` gets the
+// file's whole size. Without waiting, refuses a name that is not a regular
+// file (a directory: EISDIR; a FIFO, device or socket:
+// tabfunc::platform::not_a_regular_file). 0, or the error.
+int read_file(const char *name, std::uint64_t most, bool from_end, std::string &bytes,
+              std::uint64_t &size);
+
+// The same file read piece by piece: opened, with the same refusals, and
+// its size; then up to `size` bytes at `offset` into `data` (`got` of
+// them, fewer only at the file's end). 0, or the error.
+int open_to_read(const char *name, int &fd, std::uint64_t &size);
+int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got);
 
 // Creates a new, empty file for writing in the directory of `target`,
 // under a name no other file there has (given back in `name`), with the

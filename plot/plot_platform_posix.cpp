@@ -16,62 +16,50 @@ extern char **environ;
 
 namespace tabfunc::plot::platform {
 
-int read_whole_file(const char *name, std::string &bytes) {
-    bytes.clear();
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    int error = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno; // a directory gives EISDIR here
-            break;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return error;
-}
-
-int read_file_end(const char *name, std::uint64_t most, std::string &bytes, std::uint64_t &size) {
-    bytes.clear();
+int open_to_read(const char *name, int &fd, std::uint64_t &size) {
     size = 0;
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO opens at once, and is refused below.
+    fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
     struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
+    int error = ::fstat(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : not_a_regular_file;
+    if (error != 0) {
         ::close(fd);
+        fd = -1;
         return error;
     }
     size = static_cast<std::uint64_t>(info.st_size);
-    const std::uint64_t from = size > most ? size - most : 0;
-    bytes.resize(static_cast<std::size_t>(size - from));
-    std::size_t got = 0;
-    int error = 0;
-    while (got < bytes.size()) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from + got));
+    return 0;
+}
+
+int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got) {
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            error = errno; // a directory gives EISDIR here
-            break;
-        }
+        if (n < 0)
+            return errno;
         if (n == 0)
-            break; // the file got shorter meanwhile
+            break; // the file's end, or it got shorter meanwhile
         got += static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+int read_file(const char *name, std::uint64_t most, bool from_end, std::string &bytes,
+              std::uint64_t &size) {
+    bytes.clear();
+    int fd = -1;
+    if (const int error = open_to_read(name, fd, size))
+        return error;
+    const std::uint64_t length = std::min(size, most);
+    bytes.resize(static_cast<std::size_t>(length));
+    std::size_t got = 0;
+    const int error = read_at(fd, bytes.data(), bytes.size(), from_end ? size - length : 0, got);
     bytes.resize(got);
     ::close(fd);
     return error;

@@ -3,12 +3,15 @@
 #include "io/errors.h"
 #include "io/message_text.h"
 #include "plot_platform.h"
-#include "text/numtext.h"
+#include "table/numerics.h"
+#include "table/table_line.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <future>
+#include <string>
+#include <string_view>
 
 namespace tabfunc::plot {
 
@@ -16,31 +19,105 @@ namespace {
 
 const char *const other_answers = "were the files made with other answers?";
 
-// A line of a file as a message can show it: at most 40 bytes, anything
-// but printable ASCII as '?'.
-std::string shown(const char *from, const char *to) {
-    std::string text = "\"";
-    const char *stop = to - from > 40 ? from + 40 : to;
-    for (const char *p = from; p < stop; ++p)
-        text += static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) >= 0x7f
-                    ? '?'
-                    : *p;
-    text += stop < to ? "...\"" : "\"";
+// The value a number's text reads as, for a text of at most six
+// significant digits as the program writes it: the digits times a power
+// of ten within 10^22 is one exact product or quotient of two doubles,
+// rounded once, as a correct conversion rounds; other texts go to
+// from_chars.
+double read_back(const char *from, const char *to) {
+    const char *p = from;
+    const bool negative = p < to && *p == '-';
+    p += negative ? 1 : 0;
+    std::uint32_t digits = 0;
+    int exponent = 0;
+    bool point = false;
+    for (; p < to && ((*p >= '0' && *p <= '9') || *p == '.'); ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<std::uint32_t>(*p - '0');
+        exponent -= point ? 1 : 0;
+    }
+    if (p < to && *p == 'e') {
+        int e = 0;
+        const bool down = p + 1 < to && p[1] == '-';
+        for (p += 2; p < to && *p >= '0' && *p <= '9'; ++p)
+            e = e * 10 + (*p - '0');
+        exponent += down ? -e : e;
+    }
+    if (p != to || exponent < -22 || exponent > 22 || digits > 9999999) {
+        double v = 0;
+        std::from_chars(from, to, v);
+        return v;
+    }
+    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double d = static_cast<double>(digits);
+    const double v = exponent >= 0 ? d * powers[exponent] : d / powers[-exponent];
+    return negative ? -v : v;
+}
+
+// The lines the run writes for `values`, as a table file holds them, with
+// the platform's line ends, made a piece at a time. With `as_shown`, each
+// value is replaced by the value its text reads as, which is what the file
+// shows.
+class TableLines {
+  public:
+    TableLines(std::vector<double> &values, bool as_shown) : values_(values), shown_(as_shown) {}
+
+    // The next lines, at least `room` bytes' worth or up to the last: the
+    // end of what was written at `out`.
+    char *next(char *out, std::size_t room) {
+        char *const stop = out + room;
+        for (; i_ < values_.size() && out < stop; ++i_, index_.next()) {
+            double &v = values_[i_];
+            char *const number = file_start(out, index_);
+            char *const end = write_number(number, v);
+            if (shown_)
+                v = read_back(number, end);
+            out = file_end(end);
+            if (platform::line_end.size() == 2) {
+                out[-1] = '\r';
+                *out++ = '\n';
+            }
+        }
+        return out;
+    }
+    bool done() const { return i_ == values_.size(); }
+
+  private:
+    std::vector<double> &values_;
+    bool shown_;
+    std::size_t i_ = 0;
+    IndexText index_;
+};
+
+// The whole text of `values`' lines.
+std::string table_text(std::vector<double> &values, bool as_shown) {
+    std::string text;
+    TableLines lines(values, as_shown);
+    char piece[1 << 16];
+    while (!lines.done())
+        text.append(piece, static_cast<std::size_t>(lines.next(piece, sizeof piece - 128) - piece));
     return text;
 }
 
-[[noreturn]] void malformed(const std::string &name, long long line, long long index,
-                            const char *from, const char *to) {
-    const std::string i = std::to_string(index);
-    throw Refusal(name + ", line " + std::to_string(line) + ": " + shown(from, to) +
-                  " is not a table line; expected the index " + i +
-                  ", a space, a number and a space, such as \"" + i + " 0.125 \"");
+// The line of `text` that holds byte `at`, without its line end.
+std::string_view line_at(std::string_view text, std::size_t at) {
+    const std::size_t start = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos)
+        end = text.size();
+    if (end > start && text[end - 1] == '\r')
+        --end;
+    return text.substr(start, end - start);
 }
 
-long long count_lines(const char *from, const char *to) {
-    const long long ends = std::count(from, to, '\n');
-    // A last line without its line end counts too.
-    return ends + (from < to && to[-1] != '\n' ? 1 : 0);
+// The number of line ends in text[0, at).
+long long line_number(std::string_view text, std::size_t at) {
+    return 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
 }
 
 [[noreturn]] void refuse_reading(const char *name, int error) {
@@ -48,192 +125,148 @@ long long count_lines(const char *from, const char *to) {
                   "; expected the files of a run of tabfunc in the working directory");
 }
 
-std::string read_file(const char *name) {
-    std::string bytes;
-    const int error = platform::read_whole_file(name, bytes);
+// Where `got` first differs from `want`, both texts of whole lines: the
+// message naming the line, `where` saying how the line is counted.
+[[noreturn]] void refuse_difference(const char *name, std::string_view got, std::string_view want,
+                                    long long first_line, const std::string &where) {
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+    const long long line = first_line + line_number(want, at) - 1;
+    const std::string lines = points_text(line_number(want, want.size()) - 1);
+    if (at >= got.size() && (got.empty() || got.back() == '\n')) {
+        throw Refusal(std::string(name) + " ends after line " + std::to_string(line - 1) + where +
+                      ", where the run of these answers writes " + lines + "; " + other_answers);
+    }
+    if (at >= want.size()) {
+        throw Refusal(std::string(name) + " goes on after line " + std::to_string(line - 1) +
+                      where + ", where the run of these answers writes " + lines + "; " +
+                      other_answers);
+    }
+    throw Refusal(std::string(name) + ", line " + std::to_string(line) + where + ": \"" +
+                  quoted(line_at(got, at)) + "\" where the run of these answers writes \"" +
+                  quoted(line_at(want, at)) + "\"; " + other_answers);
+}
+
+// A file that must hold exactly the lines of `values`: read a piece at a
+// time beside the run's text, never beyond its length and one byte, so
+// that a larger file is told as larger. A difference is told from the
+// whole text of both.
+void check_table(const char *name, std::vector<double> &values, bool as_shown) {
+    int fd = -1;
+    std::uint64_t size = 0;
+    if (const int error = platform::open_to_read(name, fd, size))
+        refuse_reading(name, error);
+    TableLines lines(values, as_shown);
+    constexpr std::size_t piece = 1 << 16;
+    static thread_local char want[piece + 128], got[piece + 128];
+    std::uint64_t offset = 0;
+    bool same = true;
+    int error = 0;
+    while (same && !lines.done()) {
+        const auto n = static_cast<std::size_t>(lines.next(want, piece) - want);
+        std::size_t read = 0;
+        error = platform::read_at(fd, got, n, offset, read);
+        same = error == 0 && read == n && std::memcmp(want, got, n) == 0;
+        offset += n;
+    }
+    std::size_t beyond = 0;
+    if (same && error == 0)
+        error = platform::read_at(fd, got, 1, offset, beyond);
+    platform::close_file(fd);
     if (error != 0)
         refuse_reading(name, error);
-    return bytes;
+    if (same && beyond == 0)
+        return;
+    // Told from the beginning: the values as the file shows them are
+    // worked out afresh from the computed ones, which the first pass has
+    // not changed where it was not asked to.
+    const std::string text = table_text(values, false);
+    std::string file;
+    if (const int failed = platform::read_file(name, text.size() + 1, false, file, size))
+        refuse_reading(name, failed);
+    refuse_difference(name, file, text, 1, "");
 }
 
-std::string grid_words(const char *grid, double begin, double end, double step) {
-    return std::string(grid) + " from " + shortest_text(begin) + " to " + shortest_text(end) +
-           " by " + shortest_text(step);
-}
-
-// The table in the text [bytes, end) of the file `name`: `points` lines
-// "i v " with i from 0, the first of them being the file's line
-// `first_line` (counted from 1).
-std::vector<double> parse_table(const std::string &name, const char *bytes, const char *end,
-                                int points, long long first_line) {
-    std::vector<double> values(static_cast<std::size_t>(points));
-    const char *p = bytes;
-    for (int k = 0; k < points; ++k) {
-        const char *line_start = p;
-        // Only a refusal needs to know where the line ends.
-        auto bad = [&] {
-            const char *line_end = static_cast<const char *>(
-                std::memchr(line_start, '\n', static_cast<std::size_t>(end - line_start)));
-            if (line_end == nullptr)
-                line_end = end;
-            if (line_end > line_start && line_end[-1] == '\r')
-                --line_end;
-            malformed(name, first_line + k, k, line_start, line_end);
-        };
-
-        // The index: digits only, then one space.
-        long long index = 0;
-        const char *digits = p;
-        while (p < end && *p >= '0' && *p <= '9' && p - digits < 11)
-            index = index * 10 + (*p++ - '0');
-        if (p == digits || p == end || *p != ' ')
-            bad();
-        // The value, as the dialogue writes it ("0.125", "1e-006", "nan",
-        // "-inf"; from_chars refuses a number beyond the double range,
-        // which the dialogue never writes), then one space and the line
-        // end, LF or CR LF.
-        ++p;
-        double v = 0;
-        const auto [stop, error] = std::from_chars(p, end, v);
-        if (error != std::errc() || stop == end || *stop != ' ')
-            bad();
-        p = stop + 1;
-        if (p < end && *p == '\r')
-            ++p;
-        if (p == end || *p != '\n')
-            bad(); // also a last line cut short
-        ++p;
-        if (index != k) {
-            throw Refusal(name + ", line " + std::to_string(first_line + k) + ": index " +
-                          std::to_string(index) + " where " + std::to_string(k) +
-                          " was expected; " + other_answers);
-        }
-        values[static_cast<std::size_t>(k)] = v;
-    }
-    return values;
-}
-
-// A file that holds exactly the table of one grid.
-std::vector<double> read_table(const char *name, int points, const std::string &grid) {
-    const std::string bytes = read_file(name);
-    const char *from = bytes.data();
-    const char *to = from + bytes.size();
-    const long long lines = count_lines(from, to);
-    if (lines != points) {
-        throw Refusal(std::string(name) + " holds " + points_text(lines) + "; " + grid + " has " +
-                      std::to_string(points) + ": " + other_answers);
-    }
-    return parse_table(name, from, to, points, 1);
-}
-
-// The last `points` lines of the text [from, to), which holds `lines`
-// lines and starts at line 1 of the file `name`.
-std::vector<double> last_lines(const char *name, const char *from, const char *to, long long lines,
-                               int points, const std::string &grid) {
-    if (lines < points) {
-        throw Refusal(std::string(name) + " holds " + points_text(lines) + "; " + grid + " has " +
-                      std::to_string(points) + ": " + other_answers);
-    }
-    // The last run starts after the first lines - points line ends.
-    const char *start = from;
-    for (long long skip = lines - points; skip > 0; --skip)
-        start = static_cast<const char *>(
-                    std::memchr(start, '\n', static_cast<std::size_t>(to - start))) +
-                1;
-    const long long first_line = lines - points + 1;
-    // Its first line must have index 0; said here with what the last run
-    // is taken to be.
-    long long index = 0;
-    const char *p = start;
-    while (p < to && *p >= '0' && *p <= '9' && p - start < 11)
-        index = index * 10 + (*p++ - '0');
-    if (points > 0 && p > start && p < to && *p == ' ' && index != 0) {
-        throw Refusal(std::string(name) + ", line " + std::to_string(first_line) + ": index " +
-                      std::to_string(index) + " where 0 was expected: " + grid + " has " +
-                      std::to_string(points) + " points, and the last run's are the file's last " +
-                      std::to_string(points) + " lines; " + other_answers);
-    }
-    return parse_table(name, start, to, points, first_line);
-}
-
-// Interpol.txt: appended to by every run, the last run's `points` lines
-// at its end.
-std::vector<double> read_last_run(const char *name, int points, const std::string &grid) {
-    // The longest line the dialogue writes: an index of 10 digits, a
-    // number of 13 characters ("-1.23457e-100"), two spaces and CR LF.
-    constexpr std::uint64_t longest_line = 32;
-    // Only the end of a file of many runs is read, where the last run's
-    // lines are. Anything amiss there is told from the whole file, which
-    // gives its line numbers.
-    std::string bytes;
+// Interpol.txt: every run appends its block; the last run's block must be
+// the file's end, starting a line of its own.
+void check_last_block(const char *name, const std::string &want, int lines) {
+    std::string got;
     std::uint64_t size = 0;
-    int error = platform::read_file_end(
-        name, (static_cast<std::uint64_t>(points) + 1) * longest_line, bytes, size);
-    if (error == 0 && bytes.size() < size) {
-        const char *to = bytes.data() + bytes.size();
-        // The end starts within a line: from the next one.
-        const char *first_end =
-            static_cast<const char *>(std::memchr(bytes.data(), '\n', bytes.size()));
-        if (first_end != nullptr) {
-            const char *from = first_end + 1;
-            const long long lines = count_lines(from, to);
-            if (lines >= points) {
-                try {
-                    return last_lines(name, from, to, lines, points, grid);
-                } catch (const Refusal &) {
-                    // told below, from the whole file
-                }
-            }
-        }
-    }
-    if (error == 0)
-        bytes = read_file(name);
-    else
+    if (const int error = platform::read_file(name, want.size() + 1, true, got, size))
         refuse_reading(name, error);
-    const char *from = bytes.data();
-    const char *to = from + bytes.size();
-    return last_lines(name, from, to, count_lines(from, to), points, grid);
+    const bool whole_lines = got.size() <= want.size() || got.front() == '\n';
+    const std::string_view block =
+        std::string_view(got).substr(got.size() - std::min(got.size(), want.size()));
+    if (block == want && whole_lines)
+        return;
+    const std::string where = " of the last run's " + points_text(lines) + " at the file's end";
+    if (got.size() < want.size()) {
+        throw Refusal(std::string(name) + " holds " + std::to_string(size) +
+                      " bytes, fewer than the " + std::to_string(want.size()) + " of the " +
+                      points_text(lines) + " that the run of these answers appends; " +
+                      other_answers);
+    }
+    if (!whole_lines) {
+        // The lines do not line up with the run's: its block is not there.
+        const std::string_view last = line_at(got, got.size() - (got.back() == '\n' ? 1 : 0));
+        throw Refusal(std::string(name) + " does not end with the " + points_text(lines) +
+                      " that the run of these answers appends (its last line is \"" + quoted(last) +
+                      "\"); " + other_answers);
+    }
+    refuse_difference(name, block, want, 1, where);
 }
 
 } // namespace
 
-RunTables read_run(const RunAnswers &answers) {
-    const int points = answers.points;
-    const int new_points = answers.new_points;
-    const std::string grid = grid_words("the grid", answers.begin, answers.end, answers.step);
-    const std::string new_grid =
-        grid_words("the new grid", answers.begin, answers.end, answers.new_step);
-
-    // The files are read and parsed side by side; a refusal is told for
-    // the first file in this order that has one, whatever finished first.
-    auto table = [&](const char *name, int n, const std::string &g) {
-        return std::async(std::launch::async, read_table, name, n, g);
+RunTables read_run(const RunAnswers &a) {
+    // The run, computed as the dialogue computes it.
+    RunTables t;
+    const auto n = static_cast<std::size_t>(a.points);
+    const auto m = static_cast<std::size_t>(a.new_points);
+    t.cubes.resize(n);
+    t.sines.resize(n);
+    t.combined.resize(n);
+    t.resampled.resize(m);
+    t.line.resize(m);
+    // Each file is held against the run's text on a thread of its own as
+    // soon as its table is made, while the next tables are worked out. The
+    // report's figures come from the values as the files show them; the
+    // picture cannot show their last digits.
+    auto check = [](const char *name, std::vector<double> &values, bool as_shown) {
+        return std::async(std::launch::async,
+                          [name, &values, as_shown] { check_table(name, values, as_shown); });
     };
-    auto f1 = table("f1.txt", points, grid);
-    auto f2 = table("f2.txt", points, grid);
-    auto f3 = table("f3.txt", points, grid);
-    auto interpol =
-        std::async(std::launch::async, read_last_run, "Interpol.txt", new_points, new_grid);
-    auto line = table("approximation.txt", new_points, new_grid);
+    auto cubes = std::async(std::launch::async,
+                            [&] { tabulate_cube(a.begin, a.step, t.cubes.data(), a.points); });
+    tabulate_sine(a.begin, a.step, t.sines.data(), a.points);
+    auto f2 = check("f2.txt", t.sines, false);
+    cubes.get();
+    auto f1 = check("f1.txt", t.cubes, false);
+    combine(a.op, t.cubes.data(), t.sines.data(), t.combined.data(), a.points);
+    auto f3 = check("f3.txt", t.combined, false);
+    resample(t.combined.data(), a.points, a.begin, a.step, a.new_step, t.resampled.data(),
+             a.new_points);
+    const Line fitted = fit_line(t.resampled.data(), a.new_points, a.begin, a.new_step);
+    line_values(fitted, a.begin, a.new_step, t.line.data(), a.new_points);
+    auto line = check("approximation.txt", t.line, true);
+    auto interpol = std::async(std::launch::async, [&t, &a] {
+        check_last_block("Interpol.txt", table_text(t.resampled, true), a.new_points);
+    });
 
-    RunTables run;
+    // A refusal is told for the first file in this order that has one,
+    // whatever finished first.
     std::exception_ptr refused;
-    auto take = [&](std::future<std::vector<double>> &f, std::vector<double> &into) {
+    for (auto *f : {&f1, &f2, &f3, &interpol, &line}) {
         try {
-            into = f.get();
+            f->get();
         } catch (...) {
             if (!refused)
                 refused = std::current_exception();
         }
-    };
-    take(f1, run.cubes);
-    take(f2, run.sines);
-    take(f3, run.combined);
-    take(interpol, run.resampled);
-    take(line, run.line);
+    }
     if (refused)
         std::rethrow_exception(refused);
-    return run;
+    return t;
 }
 
 } // namespace tabfunc::plot

@@ -1,14 +1,17 @@
-// Reading the files a run of the dialogue leaves in the working directory,
-// and checking that they are the files of the given answers.
+// The files a run of the dialogue leaves in the working directory, held
+// against the run of the given answers: tabfunc-plot computes that run
+// itself, with the dialogue's own numerics, and believes a file only when
+// its text is, byte for byte, what the run writes.
 #pragma once
 
 #include "run_answers.h"
 
-#include <string>
 #include <vector>
 
 namespace tabfunc::plot {
 
+// The run's tables, each value as its file shows it (six significant
+// digits).
 struct RunTables {
     std::vector<double> cubes;     // f1.txt: x³ on the construction grid
     std::vector<double> sines;     // f2.txt: sin x on it
@@ -17,10 +20,12 @@ struct RunTables {
     std::vector<double> line;      // approximation.txt: the fitted line
 };
 
-// Reads the run's files. A file that cannot be read, a line that is not
-// "index value " and a file whose points or indices do not match the
-// grids of `answers` (counted by the dialogue's own grid code) are refused
-// (Refusal) with a message naming the file and the line.
+// Computes the run of `answers` and reads its files: f1.txt, f2.txt,
+// f3.txt and approximation.txt must hold exactly the run's tables, and
+// Interpol.txt must end with exactly the run's block of lines, on lines of
+// their own. Refused (Refusal), naming the file and its first line that
+// differs, for a file that cannot be read, is not a regular file, is
+// larger than the run's text or differs from it.
 RunTables read_run(const RunAnswers &answers);
 
 } // namespace tabfunc::plot

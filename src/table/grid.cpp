@@ -57,8 +57,4 @@ int new_grid_size(double x0, double x1, double h, const GridTexts &typed) {
     return grid_count(grid_points(x0, x1, h), "the new grid", x0, x1, h, typed);
 }
 
-double abscissa(double begin, double step, std::int64_t i) {
-    return static_cast<double>(static_cast<ext>(i) * step + begin);
-}
-
 } // namespace tabfunc

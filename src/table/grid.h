@@ -3,6 +3,8 @@
 // and placed as the dialogue's records do it.
 #pragma once
 
+#include "arith/extended.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -37,7 +39,10 @@ int grid_size(double begin, double end, double step, const GridTexts &typed = {}
 int new_grid_size(double x0, double x1, double h, const GridTexts &typed = {});
 
 // Abscissa number i of the grid from `begin` by `step`: i * step + begin at
-// extended precision, rounded once to double.
-double abscissa(double begin, double step, std::int64_t i);
+// extended precision, rounded once to double. Inline: every loop over a
+// table computes it.
+inline double abscissa(double begin, double step, std::int64_t i) {
+    return static_cast<double>(static_cast<ext>(i) * step + begin);
+}
 
 } // namespace tabfunc

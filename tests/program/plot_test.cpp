@@ -221,6 +221,20 @@ TEST(TypicalRun, EarlierRunsInInterpolGiveTheSameReport) {
     EXPECT_GT(second.files.at("Interpol.txt").size(), 10000u);
 }
 
+// A run stopped within a line of Interpol.txt leaves it cut; the next
+// run starts its lines on a line of their own, and is drawn.
+TEST(TypicalRun, DrawnAfterAnEarlierRunWasStoppedWithinALine) {
+    NEEDS_PLOTTING();
+    TempDir dir;
+    make_run(dir, "0 1 0.25 4 0.001");
+    dir.write("Interpol.txt", dir.read("Interpol.txt") + "1000 0.0012");
+    make_run(dir, "0 1 0.5 1 0.3");
+    const RunResult r = plot(dir, words("0 1 0.5 1 0.3"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.files.count("tabfunc.png"), 1u);
+}
+
 // ---- Other runs that are drawn ----------------------------------------
 
 struct Drawing {
@@ -346,36 +360,60 @@ const std::vector<std::string> typical = words("0 1 0.5 1 0.3");
 INSTANTIATE_TEST_SUITE_P(
     Plot, RefusedRun,
     testing::Values(
+        // Files of other answers, with the same point counts or not: each is
+        // held against the run of the answers given.
         Refused{"OtherStep",
                 "0 1 0.5 1 0.3",
                 nullptr,
                 words("0 1 0.25 1 0.3"),
                 {},
-                "tabfunc-plot: f1.txt holds 3 points; the grid from 0 to 1 by 0.25 has 5: were the "
-                "files made with other answers?\n"},
+                "tabfunc-plot: f1.txt, line 2: \"1 0.125 \" where the run of these answers writes "
+                "\"1 0.015625 \"; were the files made with other answers?\n"},
         Refused{"OtherNewStep",
                 "0 1 0.5 1 0.3",
                 nullptr,
                 words("0 1 0.5 1 0.2"),
                 {},
-                "tabfunc-plot: Interpol.txt holds 4 points; the new grid from 0 to 1 by 0.2 has 6: "
-                "were the files made with other answers?\n"},
-        // The last run has 5 points; taken as 4, they start at index 1.
+                "tabfunc-plot: Interpol.txt holds 40 bytes, fewer than the 61 of the 6 points that "
+                "the run of these answers appends; were the files made with other answers?\n"},
+        Refused{"OtherChoiceWithTheSameCounts",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                words("0 1 0.5 2 0.3"),
+                {},
+                "tabfunc-plot: f3.txt, line 2: \"1 0.604426 \" where the run of these answers "
+                "writes \"1 -0.354426 \"; were the files made with other answers?\n"},
+        Refused{"OtherIntervalWithTheSameCounts",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                words("5 6 0.5 1 0.3"),
+                {},
+                "tabfunc-plot: f1.txt, line 1: \"0 0 \" where the run of these answers writes \"0 "
+                "125 \"; were the files made with other answers?\n"},
+        // The last run had 5 new points: the file's last 4 lines are not the
+        // 4 that this run appends.
         Refused{"LastRunOfAnotherNewStep",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { make_run(dir, "0 1 0.5 1 0.25"); },
                 typical,
                 {},
-                "tabfunc-plot: Interpol.txt, line 6: index 1 where 0 was expected: the new grid "
-                "from 0 to 1 by 0.3 has 4 points, and the last run's are the file's last 4 lines; "
-                "were the files made with other answers?\n"},
+                "tabfunc-plot: Interpol.txt does not end with the 4 points that the run of these "
+                "answers appends (its last line is \"4 1.84147 \"); were the files made with other "
+                "answers?\n"},
+        Refused{"HandEditedValue",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { replace(dir, "f3.txt", "1 0.604426 ", "1 0.604427 "); },
+                typical,
+                {},
+                "tabfunc-plot: f3.txt, line 2: \"1 0.604427 \" where the run of these answers "
+                "writes \"1 0.604426 \"; were the files made with other answers?\n"},
         Refused{"IndexOutOfOrder",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { replace(dir, "f2.txt", "\n1 ", "\n7 "); },
                 typical,
                 {},
-                "tabfunc-plot: f2.txt, line 2: index 7 where 1 was expected; were the files made "
-                "with other answers?\n"},
+                "tabfunc-plot: f2.txt, line 2: \"7 0.479426 \" where the run of these answers "
+                "writes \"1 0.479426 \"; were the files made with other answers?\n"},
         Refused{"MissingFile",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { std::filesystem::remove(dir.path() / "f2.txt"); },
@@ -385,18 +423,65 @@ INSTANTIATE_TEST_SUITE_P(
                 "of a run of tabfunc in the working directory\n"},
         Refused{"MalformedLine",
                 "0 1 0.5 1 0.3",
-                [](const TempDir &dir) { replace(dir, "f3.txt", "1 0.604426 ", "1 abc "); },
+                [](const TempDir &dir) { replace(dir, "f3.txt", "1 0.604426 ", "1 a\tb\x01 "); },
                 typical,
                 {},
-                "tabfunc-plot: f3.txt, line 2: \"1 abc \" is not a table line; expected the index "
-                "1, a space, a number and a space, such as \"1 0.125 \"\n"},
+                "tabfunc-plot: f3.txt, line 2: \"1 a\\x09b\\x01 \" where the run of these answers "
+                "writes \"1 0.604426 \"; were the files made with other answers?\n"},
         Refused{"LastLineCutShort",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { replace(dir, "approximation.txt", "1.49284 \n", "1.49"); },
                 typical,
                 {},
-                "tabfunc-plot: approximation.txt, line 4: \"3 1.49\" is not a table line; expected "
-                "the index 3, a space, a number and a space, such as \"3 0.125 \"\n"},
+                "tabfunc-plot: approximation.txt, line 4: \"3 1.49\" where the run of these "
+                "answers writes \"3 1.49284 \"; were the files made with other answers?\n"},
+        Refused{"LinesMissing",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { replace(dir, "approximation.txt", "3 1.49284 \n", ""); },
+                typical,
+                {},
+                "tabfunc-plot: approximation.txt ends after line 3, where the run of these answers "
+                "writes 4 points; were the files made with other answers?\n"},
+        // Not read beyond what the run's text can take.
+        Refused{"LargerThanTheRun",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) {
+                    dir.write("f1.txt", dir.read("f1.txt") + std::string(1 << 20, 'x'));
+                },
+                typical,
+                {},
+                "tabfunc-plot: f1.txt goes on after line 3, where the run of these answers writes "
+                "3 points; were the files made with other answers?\n"},
+        Refused{"F1IsDevZero",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) {
+                    std::filesystem::remove(dir.path() / "f1.txt");
+                    std::filesystem::create_symlink("/dev/zero", dir.path() / "f1.txt");
+                },
+                typical,
+                {},
+                "tabfunc-plot: cannot read f1.txt: it is not a regular file (a FIFO, a device or a "
+                "socket); expected the files of a run of tabfunc in the working directory\n"},
+        Refused{"InterpolIsAFifo",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) {
+                    std::filesystem::remove(dir.path() / "Interpol.txt");
+                    ::mkfifo((dir.path() / "Interpol.txt").c_str(), 0644);
+                },
+                typical,
+                {},
+                "tabfunc-plot: cannot read Interpol.txt: it is not a regular file (a FIFO, a device "
+                "or a socket); expected the files of a run of tabfunc in the working directory\n"},
+        Refused{"F3IsADirectory",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) {
+                    std::filesystem::remove(dir.path() / "f3.txt");
+                    std::filesystem::create_directory(dir.path() / "f3.txt");
+                },
+                typical,
+                {},
+                "tabfunc-plot: cannot read f3.txt: Is a directory; expected the files of a run of "
+                "tabfunc in the working directory\n"},
         Refused{"NoGnuplotOnPath",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { std::filesystem::create_directory(dir.path() / "bin"); },
