@@ -2,15 +2,20 @@
 // leaves an image behind.
 #pragma once
 
+#include "picture.h"
+
 #include <string>
 
 namespace tabfunc::plot {
 
 // Runs gnuplot on `script`, its image going to a new file beside `output`
-// that is renamed to `output` only when gnuplot has succeeded, and removed
-// otherwise. Refusal when gnuplot is missing, fails or the image cannot
-// be written.
-void draw_with_gnuplot(const std::string &script, const std::string &output);
+// that is renamed to `output` only when gnuplot has succeeded and the
+// file begins as an image of `format` does, and removed otherwise, also
+// when a signal ends tabfunc-plot meanwhile. Refusal when gnuplot is
+// missing, fails, writes no image, runs longer than `time_limit` seconds
+// (it is stopped), or the image cannot be written.
+void draw_with_gnuplot(const std::string &script, ImageFormat format, const std::string &output,
+                       double time_limit);
 
 // The line of gnuplot's standard error that tells its first error.
 std::string first_error_line(const std::string &errors);

@@ -11,6 +11,7 @@
 #include "figures.h"
 #include "gnuplot.h"
 #include "io/errors.h"
+#include "io/message_text.h"
 #include "io/textout.h"
 #include "options.h"
 #include "picture.h"
@@ -50,7 +51,7 @@ int run(int argc, char **argv) {
     else if (ends_with(line.output, ".svg"))
         format = ImageFormat::svg;
     else
-        throw Usage("the image name " + line.output +
+        throw Usage("the image name " + tabfunc::quoted(line.output) +
                     " ends neither in .png nor in .svg; expected a name such as run.png or "
                     "run.svg");
 
@@ -64,7 +65,7 @@ int run(int argc, char **argv) {
         return fit_figures(answers, tables.resampled, tables.line);
     });
     const Picture picture = make_picture(answers, tables);
-    draw_with_gnuplot(gnuplot_script(picture, format), line.output);
+    draw_with_gnuplot(gnuplot_script(picture, format), format, line.output, line.time_limit);
     out.write(report(answers, picture, resampling.get(), fit.get(), line.output));
     return 0;
 }

@@ -1,11 +1,15 @@
 #include "options.h"
 
+#include "io/message_text.h"
+
+#include <cstdlib>
+
 namespace tabfunc::plot {
 
 namespace {
 
 const char *const help =
-    R"(Usage: tabfunc-plot BEGIN END STEP CHOICE NEWSTEP [-o FILE]
+    R"(Usage: tabfunc-plot BEGIN END STEP CHOICE NEWSTEP [-o FILE] [--time-limit SECONDS]
        tabfunc-plot --help | --version
 
 Draws a run of tabfunc and reports its errors. Give it the five answers
@@ -19,8 +23,10 @@ the interval, the step, the menu choice (1 sum, 2 difference, 3 quotient,
 Files read, from the working directory: f1.txt, f2.txt, f3.txt,
 approximation.txt, and the last run's lines of Interpol.txt (the file is
 appended to by every run: its last lines, as many as the new grid has
-points). Each must hold as many points as the answers' grids have, with
-their indices in order.
+points). tabfunc-plot works the run of the answers out itself, and each
+file must be, byte for byte, what that run writes: files of other
+answers, or changed by hand, are refused with the first line that
+differs.
 
 Output:
   the picture, drawn by gnuplot: x^3 and sin x on the grid above; the
@@ -37,12 +43,17 @@ Output:
 
 Options:
   -o FILE    write the picture to FILE instead of tabfunc.png
+  --time-limit SECONDS
+             stop gnuplot when it has not finished after SECONDS (60; the
+             largest run is drawn in a few seconds)
   --help     show this help and exit
   --version  show the version and exit
 
 Exit status: 0 when the picture is written; 1 when an answer cannot be
 used, a file is missing, unreadable or not of these answers, or gnuplot
-is missing or fails; 2 when the command line is not understood.
+is missing, fails, writes no image or runs past the time limit; 2 when
+the command line is not understood. Stopped by SIGINT, SIGTERM or SIGHUP,
+it stops gnuplot, removes the unfinished image and ends by that signal.
 )";
 
 } // namespace
@@ -87,8 +98,19 @@ CommandLine parse_command_line(int argc, char **argv) {
                 throw Usage("-o is given twice; expected one image name");
             line.output = argv[++i];
             line.output_given = true;
+        } else if (arg == "--time-limit") {
+            char *end = nullptr;
+            const double seconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
+            if (i + 1 == argc || end == argv[i + 1] || *end != '\0' || !(seconds > 0) ||
+                !(seconds < 1e6)) {
+                throw Usage("--time-limit needs a number of seconds above 0 and below 1e6; "
+                            "expected --time-limit 60");
+            }
+            line.time_limit = seconds;
+            ++i;
         } else {
-            throw Usage("unknown option " + arg + "; expected -o FILE, --help or --version");
+            throw Usage("unknown option " + quoted(arg) +
+                        "; expected -o FILE, --time-limit SECONDS, --help or --version");
         }
     }
     return line;

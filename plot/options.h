@@ -1,5 +1,5 @@
-// tabfunc-plot's command line: the five answers, -o FILE, --help and
-// --version.
+// tabfunc-plot's command line: the five answers, -o FILE, --time-limit
+// SECONDS, --help and --version.
 #pragma once
 
 #include <stdexcept>
@@ -19,6 +19,7 @@ struct CommandLine {
     std::vector<std::string> answers;
     std::string output = "tabfunc.png";
     bool output_given = false;
+    double time_limit = 60; // seconds gnuplot may take
     bool help = false;
     bool version = false;
 };

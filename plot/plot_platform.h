@@ -41,24 +41,29 @@ int open_to_read(const char *name, int &fd, std::uint64_t &size);
 int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got);
 
 // Creates a new, empty file for writing in the directory of `target`,
-// under a name no other file there has (given back in `name`), with the
-// permissions a new file of the user gets. Returns its descriptor, or -1
-// with `error` set. Renaming it to `target` later replaces `target` in one
-// step, since both are in the same directory.
+// exclusively, under a name no other file there has (given back in
+// `name`): a file or a symbolic link already of that name is neither
+// followed nor overwritten. It has the permissions a new file of the user
+// gets, and SIGINT, SIGTERM or SIGHUP remove it before they end the
+// program. Returns its descriptor, or -1 with `error` set. Renaming it to
+// `target` later replaces `target` in one step, since both are in the
+// same directory.
 int create_file_beside(const std::string &target, std::string &name, int &error);
 
 // Renames `from` to `to`, replacing `to`; removes `name`. 0, or the errno
-// value of the failure.
+// value of the failure. Either ends the care of a signal for a file from
+// create_file_beside.
 int rename_file(const char *from, const char *to);
 int remove_file(const char *name);
 
 // How a run of another program went.
 struct ProgramRun {
-    bool found = false;  // false: no such program on PATH, nothing ran
-    int start_error = 0; // errno value when it was found but could not start
-    int status = -1;     // its exit status, or -1 when a signal ended it
-    int signal = 0;      // the signal that ended it, or 0
-    std::string errors;  // the start of its standard error (see below)
+    bool found = false;   // false: no such program on PATH, nothing ran
+    int start_error = 0;  // errno value when it was found but could not start
+    int status = -1;      // its exit status, or -1 when a signal ended it
+    int signal = 0;       // the signal that ended it, or 0
+    bool stopped = false; // it ran past its time and was killed
+    std::string errors;   // the start of its standard error (see below)
 };
 
 // Runs the program `argv[0]`, looked up on PATH, with the arguments
@@ -70,8 +75,11 @@ struct ProgramRun {
 // writes much to standard error before it reads cannot block the run. A
 // program that stops reading early ends the input without harm. The
 // program starts with the signals this process ignores (a broken pipe, a
-// file size limit) back at their defaults.
+// file size limit) back at their defaults. One that is still running
+// `seconds` after its start is killed (SIGKILL), with `stopped` set; one
+// still running when SIGINT, SIGTERM or SIGHUP ends this process is
+// killed too.
 ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
-                             int output_fd);
+                             int output_fd, double seconds);
 
 } // namespace tabfunc::plot::platform

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -15,6 +17,39 @@
 extern char **environ;
 
 namespace tabfunc::plot::platform {
+
+namespace {
+
+// What an interruption must tidy away: the child that draws and the image
+// it was drawing into. Read by the signal handler, so plain memory set
+// before the child or the file comes into being.
+volatile pid_t running_child = 0;
+char image_in_progress[4096];
+
+extern "C" void tidy_away() {
+    if (running_child > 0)
+        ::kill(running_child, SIGKILL);
+    if (image_in_progress[0] != '\0')
+        ::unlink(image_in_progress);
+}
+
+void care_for(const std::string &name) {
+    image_in_progress[0] = '\0';
+    const std::size_t n = std::min(name.size(), sizeof image_in_progress - 1);
+    if (n == 0)
+        return;
+    std::memcpy(image_in_progress + 1, name.data() + 1, n - 1);
+    image_in_progress[n] = '\0';
+    image_in_progress[0] = name[0];
+    tabfunc::platform::on_interruption(tidy_away);
+}
+
+void stop_caring(const char *name) {
+    if (std::strcmp(name, image_in_progress) == 0)
+        image_in_progress[0] = '\0';
+}
+
+} // namespace
 
 int open_to_read(const char *name, int &fd, std::uint64_t &size) {
     size = 0;
@@ -75,8 +110,10 @@ int create_file_beside(const std::string &target, std::string &name, int &error)
     for (int attempt = 0;; ++attempt) {
         name = stem + std::to_string(attempt) + ".tmp";
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        if (fd >= 0) {
+            care_for(name);
             return fd;
+        }
         if (errno != EEXIST || attempt == 999) {
             error = errno;
             name.clear();
@@ -86,21 +123,35 @@ int create_file_beside(const std::string &target, std::string &name, int &error)
 }
 
 int rename_file(const char *from, const char *to) {
-    return ::rename(from, to) == 0 ? 0 : errno;
+    const int error = ::rename(from, to) == 0 ? 0 : errno;
+    stop_caring(from);
+    return error;
 }
 
 int remove_file(const char *name) {
-    return ::unlink(name) == 0 ? 0 : errno;
+    const int error = ::unlink(name) == 0 ? 0 : errno;
+    stop_caring(name);
+    return error;
 }
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until `deadline`, at least 0.
+int left_until(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : left > 1000000 ? 1000000 : static_cast<int>(left);
+}
+
 // Feeds `input` to the descriptor `to_child` and collects what comes from
 // `from_child` into `errors` (up to `keep` bytes), both as they become
 // ready, until the input is all written (or no longer wanted) and the
-// other end is at its end. Closes both descriptors.
-void exchange(int to_child, std::string_view input, int from_child, std::string &errors,
-              std::size_t keep) {
+// other end is at its end, or the deadline has passed (false then).
+// Closes both descriptors.
+bool exchange(int to_child, std::string_view input, int from_child, std::string &errors,
+              std::size_t keep, Clock::time_point deadline) {
     // Never wait on a full pipe: the child may be waiting for us to read.
     ::fcntl(to_child, F_SETFL, ::fcntl(to_child, F_GETFL) | O_NONBLOCK);
     std::size_t sent = 0;
@@ -123,10 +174,17 @@ void exchange(int to_child, std::string_view input, int from_child, std::string 
             ready[count] = {from_child, POLLIN, 0};
             drain = static_cast<int>(count++);
         }
-        if (::poll(ready, count, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        const int polled = ::poll(ready, count, left_until(deadline));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled < 0)
             break; // cannot wait for either: give up on both
+        if (polled == 0) {
+            if (to_child >= 0)
+                ::close(to_child);
+            if (from_child >= 0)
+                ::close(from_child);
+            return false;
         }
         if (feed >= 0 && ready[feed].revents != 0) {
             const std::size_t piece = std::min<std::size_t>(input.size() - sent, sizeof buffer);
@@ -153,13 +211,17 @@ void exchange(int to_child, std::string_view input, int from_child, std::string 
         ::close(to_child);
     if (from_child >= 0)
         ::close(from_child);
+    return true;
 }
 
 } // namespace
 
 ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
-                             int output_fd) {
+                             int output_fd, double seconds) {
     ProgramRun run;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(seconds > 0 ? seconds : 0));
     if (argv.empty())
         return run;
     int to_child[2];
@@ -223,6 +285,8 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
         return run;
     }
     run.found = true;
+    running_child = child;
+    tabfunc::platform::on_interruption(tidy_away);
 
     // A child that stops reading must give a failed write here, not end
     // this process, whatever the caller did with the signal.
@@ -231,17 +295,31 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     sigemptyset(&ignore.sa_mask);
     struct sigaction before = {};
     const bool swapped = ::sigaction(SIGPIPE, &ignore, &before) == 0;
-    exchange(to_child[1], input, from_child[0], run.errors, 64 * 1024);
+    bool in_time = exchange(to_child[1], input, from_child[0], run.errors, 64 * 1024, deadline);
     if (swapped)
         ::sigaction(SIGPIPE, &before, nullptr);
 
+    // Its streams closed, it may still run: waited for until the deadline.
     int wstatus = 0;
-    while (::waitpid(child, &wstatus, 0) < 0) {
-        if (errno != EINTR) {
+    for (;;) {
+        const pid_t done = in_time ? ::waitpid(child, &wstatus, WNOHANG) : 0;
+        if (done == child)
+            break;
+        if (done < 0 && errno != EINTR) {
             run.start_error = errno;
+            running_child = 0;
             return run;
         }
+        if (!in_time || left_until(deadline) == 0) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
+            }
+            run.stopped = true;
+            break;
+        }
+        ::poll(nullptr, 0, std::min(10, left_until(deadline)));
     }
+    running_child = 0;
     if (WIFEXITED(wstatus))
         run.status = WEXITSTATUS(wstatus);
     else if (WIFSIGNALED(wstatus))

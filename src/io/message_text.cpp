@@ -74,13 +74,10 @@ bool parse_decimal(std::string_view text, Decimal &d) {
 
 } // namespace
 
-std::string quoted(std::string_view text) {
-    // Cut first, so that an escape is never split.
-    constexpr std::size_t longest = 40;
-    constexpr std::size_t kept = 32;
-    const std::string_view shown = text.size() <= longest ? text : text.substr(0, kept);
+std::string escaped(std::string_view text) {
     std::string out;
-    for (const char c : shown) {
+    out.reserve(text.size());
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
             char escape[8];
@@ -90,9 +87,16 @@ std::string quoted(std::string_view text) {
             out += c;
         }
     }
-    if (shown.size() < text.size())
-        out += "... (" + std::to_string(text.size()) + " characters)";
     return out;
+}
+
+std::string quoted(std::string_view text) {
+    // Cut first, so that an escape is never split.
+    constexpr std::size_t longest = 40;
+    constexpr std::size_t kept = 32;
+    if (text.size() <= longest)
+        return escaped(text);
+    return escaped(text.substr(0, kept)) + "... (" + std::to_string(text.size()) + " characters)";
 }
 
 std::string points_text(long long n) {

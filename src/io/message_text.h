@@ -17,6 +17,10 @@ namespace tabfunc {
 // - everything else, UTF-8 included, as it is.
 std::string quoted(std::string_view text);
 
+// The same without cutting, for a text whose end matters as much as its
+// start (another program's message): control characters as \xNN.
+std::string escaped(std::string_view text);
+
 // "1 point", "0 points", "3 points".
 std::string points_text(long long n);
 

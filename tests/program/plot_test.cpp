@@ -17,6 +17,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -293,6 +294,28 @@ INSTANTIATE_TEST_SUITE_P(
         Drawing{"OnePoint", "2 2 1 1 1", {"bound:          none: the table has one point"}}),
     [](const testing::TestParamInfo<Drawing> &info) { return std::string(info.param.name); });
 
+// A directory with only a stand-in for gnuplot in it, whose shell script
+// is `body`; it writes its process id to gnuplot.pid first.
+std::function<void(const TempDir &)> stand_in_gnuplot(std::string body) {
+    return [body](const TempDir &dir) {
+        std::filesystem::create_directory(dir.path() / "bin");
+        dir.write("bin/gnuplot", "#!/bin/sh\necho $$ > \"" + dir.path().string() +
+                                     "/bin/gnuplot.pid\"\n" + body + "\n");
+        ::chmod((dir.path() / "bin/gnuplot").c_str(), 0755);
+    };
+}
+
+// True when the stand-in that wrote dir/bin/gnuplot.pid has ended.
+bool stand_in_ended(const TempDir &dir) {
+    const pid_t pid = static_cast<pid_t>(std::stol(dir.read("bin/gnuplot.pid")));
+    for (int i = 0; i < 200; ++i) {
+        if (::kill(pid, 0) != 0)
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
 // ---- Refusals -----------------------------------------------------------
 
 struct Refused {
@@ -333,6 +356,53 @@ TEST_P(RefusedRun, OneLineAndNoImage) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(names(r), before);
+    if (std::filesystem::exists(dir.path() / "bin/gnuplot.pid")) {
+        EXPECT_TRUE(stand_in_ended(dir)) << "gnuplot is still running";
+    }
+}
+
+// Stopped while gnuplot draws, tabfunc-plot stops it, removes the
+// unfinished image and ends by the signal it got.
+TEST(Interrupted, StopsGnuplotAndLeavesNoImage) {
+    NEEDS_PLOTTING();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        make_run(dir, "0 1 0.5 1 0.3");
+        stand_in_gnuplot("/bin/cat > /dev/null; printf '\\211PNG'; exec /bin/sleep 100")(dir);
+        RunOptions options;
+        options.program = TABFUNC_PLOT_BINARY;
+        options.arguments = words("0 1 0.5 1 0.3");
+        options.environment = {{"PATH", (dir.path() / "bin").string()}};
+        options.interrupt_signal = signal;
+        options.interrupt_after_seconds = 0.5;
+        const RunResult r = testing_support::run_program(dir, "", options);
+        EXPECT_EQ(r.signal, signal);
+        EXPECT_EQ(r.files.count("tabfunc.png"), 0u);
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp"))
+                << entry.path() << " left behind";
+        EXPECT_TRUE(stand_in_ended(dir)) << "gnuplot is still running after signal " << signal;
+    }
+}
+
+// The temporary image is created exclusively: a file or a symbolic link
+// already of its name is neither followed nor written, and another name
+// is taken.
+TEST(TemporaryImage, PlantedNameIsNeitherFollowedNorOverwritten) {
+    TempDir dir;
+    dir.write("victim", "keep me");
+    const std::string stem = (dir.path() / ".run.png.").string() + std::to_string(::getpid());
+    std::filesystem::create_symlink(dir.path() / "victim", stem + ".0.tmp");
+    dir.write(".run.png." + std::to_string(::getpid()) + ".1.tmp", "planted");
+    std::string name;
+    int error = 0;
+    const int fd = platform::create_file_beside((dir.path() / "run.png").string(), name, error);
+    ASSERT_GE(fd, 0) << std::strerror(error);
+    EXPECT_EQ(name, stem + ".2.tmp");
+    ::close(fd);
+    EXPECT_EQ(dir.read("victim"), "keep me");
+    EXPECT_EQ(dir.read(".run.png." + std::to_string(::getpid()) + ".1.tmp"), "planted");
+    EXPECT_EQ(platform::remove_file(name.c_str()), 0);
 }
 
 // A directory with only a program named gnuplot in it that writes part of
@@ -462,16 +532,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "tabfunc-plot: cannot read f1.txt: it is not a regular file (a FIFO, a device or a "
                 "socket); expected the files of a run of tabfunc in the working directory\n"},
-        Refused{"InterpolIsAFifo",
-                "0 1 0.5 1 0.3",
-                [](const TempDir &dir) {
-                    std::filesystem::remove(dir.path() / "Interpol.txt");
-                    ::mkfifo((dir.path() / "Interpol.txt").c_str(), 0644);
-                },
-                typical,
-                {},
-                "tabfunc-plot: cannot read Interpol.txt: it is not a regular file (a FIFO, a device "
-                "or a socket); expected the files of a run of tabfunc in the working directory\n"},
+        Refused{
+            "InterpolIsAFifo",
+            "0 1 0.5 1 0.3",
+            [](const TempDir &dir) {
+                std::filesystem::remove(dir.path() / "Interpol.txt");
+                ::mkfifo((dir.path() / "Interpol.txt").c_str(), 0644);
+            },
+            typical,
+            {},
+            "tabfunc-plot: cannot read Interpol.txt: it is not a regular file (a FIFO, a device "
+            "or a socket); expected the files of a run of tabfunc in the working directory\n"},
         Refused{"F3IsADirectory",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) {
@@ -495,6 +566,47 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"PATH", "DIR/bin"}},
                 "tabfunc-plot: gnuplot failed (exit status 1): line 3: undefined variable: x; no "
                 "image was written\n"},
+        // gnuplot supervised: what it wrote must begin as an image does.
+        Refused{"GnuplotWritesNothing",
+                "0 1 0.5 1 0.3",
+                stand_in_gnuplot("/bin/cat > /dev/null; exit 0"),
+                typical,
+                {{"PATH", "DIR/bin"}},
+                "tabfunc-plot: gnuplot ended without writing the image; no image was written\n"},
+        Refused{
+            "GnuplotWritesZeros",
+            "0 1 0.5 1 0.3",
+            stand_in_gnuplot("/bin/cat > /dev/null; /usr/bin/head -c 100000000 /dev/zero; exit 0"),
+            typical,
+            {{"PATH", "DIR/bin"}},
+            "tabfunc-plot: gnuplot wrote no PNG image (its output begins "
+            "\"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+            "\"); no "
+            "image was written\n"},
+        Refused{
+            "GnuplotWritesNoSvg",
+            "0 1 0.5 1 0.3",
+            stand_in_gnuplot("/bin/cat > /dev/null; printf '\\211PNG\\r\\n'; exit 0"),
+            {"0", "1", "0.5", "1", "0.3", "-o", "run.svg"},
+            {{"PATH", "DIR/bin"}},
+            "tabfunc-plot: gnuplot wrote no SVG image (its output begins \"\x89PNG\\x0d\\x0a\"); "
+            "no image was written\n"},
+        // Its message on one line, escaped, its end kept.
+        Refused{"GnuplotMessageWithControlCharacters",
+                "0 1 0.5 1 0.3",
+                stand_in_gnuplot("/bin/cat > /dev/null; printf 'line 3: a\\000b\\033[31m and on "
+                                 "and on and on to the very end\\n' >&2; exit 1"),
+                typical,
+                {{"PATH", "DIR/bin"}},
+                "tabfunc-plot: gnuplot failed (exit status 1): line 3: a\\x00b\\x1b[31m and on and "
+                "on and on to the very end; no image was written\n"},
+        Refused{"GnuplotRunsPastTheTimeLimit",
+                "0 1 0.5 1 0.3",
+                stand_in_gnuplot("exec /bin/sleep 100"),
+                {"0", "1", "0.5", "1", "0.3", "--time-limit", "0.3"},
+                {{"PATH", "DIR/bin"}},
+                "tabfunc-plot: gnuplot was still drawing after 0.3 s and was stopped; no image was "
+                "written; expected a larger --time-limit on a very slow machine\n"},
         Refused{"NoDirectoryForTheImage",
                 "0 1 0.5 1 0.3",
                 nullptr,
@@ -548,10 +660,33 @@ TEST(CommandLine, HelpVersionAndWhatIsNotUnderstood) {
         std::string err;
     };
     const Line lines[] = {
-        {{"--help"}, 0, "Usage: tabfunc-plot BEGIN END STEP CHOICE NEWSTEP [-o FILE]\n", ""},
+        {{"--help"},
+         0,
+         "Usage: tabfunc-plot BEGIN END STEP CHOICE NEWSTEP [-o FILE] [--time-limit SECONDS]\n",
+         ""},
         {{"0", "1", "--help"}, 0, "Usage: tabfunc-plot", ""},
         {{"--version"}, 0, "tabfunc-plot " TABFUNC_VERSION "\n", ""},
-        {{"-x"}, 2, "", "tabfunc-plot: unknown option -x; expected -o FILE, --help or --version\n"},
+        {{"-x"},
+         2,
+         "",
+         "tabfunc-plot: unknown option -x; expected -o FILE, --time-limit SECONDS, --help or "
+         "--version\n"},
+        {{"--time-limit", "0", "0", "1", "0.5", "1", "0.3"},
+         2,
+         "",
+         "tabfunc-plot: --time-limit needs a number of seconds above 0 and below 1e6; expected "
+         "--time-limit 60\n"},
+        {{"0", "1", "0.5", "1", "0.3", "--time-limit"},
+         2,
+         "",
+         "tabfunc-plot: --time-limit needs a number of seconds above 0 and below 1e6; expected "
+         "--time-limit 60\n"},
+        // A name with a line end in it: the message stays one line.
+        {{"0", "1", "0.5", "1", "0.3", "-o", "run\n.jpg"},
+         2,
+         "",
+         "tabfunc-plot: the image name run\\x0a.jpg ends neither in .png nor in .svg; expected a "
+         "name such as run.png or run.svg\n"},
         {{"0", "1", "0.5"},
          2,
          "",
@@ -734,7 +869,7 @@ TEST_F(RunFoundOnPath, NotFound) {
         GTEST_SKIP() << "under " << std::getenv("TABFUNC_RUNNER")
                      << " a program that cannot be started looks started";
     const platform::ProgramRun r =
-        platform::run_found_on_path({"no-such-program-on-any-path"}, "input", -1);
+        platform::run_found_on_path({"no-such-program-on-any-path"}, "input", -1, 30);
     EXPECT_FALSE(r.found);
 }
 
@@ -744,7 +879,7 @@ TEST_F(RunFoundOnPath, NotFound) {
 TEST_F(RunFoundOnPath, MuchOnStandardErrorBeforeReading) {
     const std::string input(4 << 20, 'x');
     const platform::ProgramRun r = platform::run_found_on_path(
-        {"sh", "-c", "head -c 3000000 /dev/zero >&2; wc -c; exit 3"}, input, -1);
+        {"sh", "-c", "head -c 3000000 /dev/zero >&2; wc -c; exit 3"}, input, -1, 30);
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.errors, std::string(64 * 1024, '\0'));
@@ -754,7 +889,8 @@ TEST_F(RunFoundOnPath, MuchOnStandardErrorBeforeReading) {
 // and this process lives on.
 TEST_F(RunFoundOnPath, ChildThatStopsReading) {
     const std::string input(8 << 20, 'x');
-    const platform::ProgramRun r = platform::run_found_on_path({"sh", "-c", "exit 0"}, input, -1);
+    const platform::ProgramRun r =
+        platform::run_found_on_path({"sh", "-c", "exit 0"}, input, -1, 30);
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.signal, 0);
@@ -771,13 +907,13 @@ TEST_F(RunFoundOnPath, InputOutputAndSignals) {
     std::string input;
     for (int i = 0; i < 200000; ++i)
         input += std::to_string(i) + "\n";
-    const platform::ProgramRun copied = platform::run_found_on_path({"cat"}, input, fd);
+    const platform::ProgramRun copied = platform::run_found_on_path({"cat"}, input, fd, 30);
     ::close(fd);
     EXPECT_EQ(copied.status, 0);
     EXPECT_EQ(dir.read("out"), input);
 
     const platform::ProgramRun killed =
-        platform::run_found_on_path({"sh", "-c", "kill -PIPE $$; exit 0"}, "", -1);
+        platform::run_found_on_path({"sh", "-c", "kill -PIPE $$; exit 0"}, "", -1, 30);
     EXPECT_EQ(killed.signal, SIGPIPE);
     EXPECT_EQ(killed.status, -1);
 }
