@@ -291,7 +291,18 @@ INSTANTIATE_TEST_SUITE_P(
         Drawing{"PointsPastTheOldGrid",
                 "0 1 0.3 1 0.25",
                 {"1 new point lies past the old grid's last point x = 0.9"}},
-        Drawing{"OnePoint", "2 2 1 1 1", {"bound:          none: the table has one point"}}),
+        Drawing{"OnePoint", "2 2 1 1 1", {"bound:          none: the table has one point"}},
+        // One old point resampled onto six: six equal values, a flat line
+        // through them, and no variance for R^2 to compare with.
+        Drawing{"OnePointResampledOntoSix",
+                "0 0.5 1 1 0.1",
+                {"R^2:            undefined: the resampled values are all equal\n"}},
+        // The new points are the old ones: the resampled values are the
+        // old values, and what differs from the exact function is only the
+        // files' rounding.
+        Drawing{"NewPointsOnTheOldOnes",
+                "0 1 0.5 1 0.5",
+                {"the largest error is no larger than the rounding of the files' six digits"}}),
     [](const testing::TestParamInfo<Drawing> &info) { return std::string(info.param.name); });
 
 // A directory with only a stand-in for gnuplot in it, whose shell script

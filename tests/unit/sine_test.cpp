@@ -27,8 +27,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #ifdef SINE_TEST_MPFR
 #include "arith/sine_reduction.h"
@@ -205,6 +207,66 @@ TEST(SineRandom, WithinOneUlpOfGlibc) {
 #endif // __GLIBC__
 
 #ifdef SINE_TEST_MPFR
+// The reduction a = k pi/2 + (h + l) against MPFR, on both sides of each
+// method's range: Cody and Waite's three-part subtraction below 2^20,
+// which gives up where r is too small for its parts, and Payne and Hanek's
+// above and in its place; k must be one of the two nearest counts of pi/2
+// and r right to within 2^-75 of itself, as the first method promises. Arguments near
+// multiples of pi/2 come from the hard cases.
+TEST(SineReduction, ExactOnBothSidesOfEachMethodsRange) {
+    std::vector<double> arguments = {0x1.921fb54442d19p-1,
+                                     1,
+                                     3,
+                                     0x1p19,
+                                     std::nextafter(0x1p20, 0),
+                                     0x1p20,
+                                     std::nextafter(0x1p20, inf),
+                                     1.6e6,
+                                     1.7e6,
+                                     0x1p21,
+                                     3.5e6,
+                                     4.1e6,
+                                     std::nextafter(0x1p22, 0),
+                                     0x1p30,
+                                     0x1p53,
+                                     1e22,
+                                     1e300,
+                                     std::numeric_limits<double>::max()};
+    for (const auto &c : sine_cases::cases)
+        if (std::fabs(c.x) > 0x1.921fb54442d18p-1 && std::isfinite(c.x))
+            arguments.push_back(std::fabs(c.x));
+    mpfr_t half_pi, q, k, r, got;
+    mpfr_inits2(2400, half_pi, q, k, r, got, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_pi(half_pi, MPFR_RNDN);
+    mpfr_div_2ui(half_pi, half_pi, 1, MPFR_RNDN);
+    for (const double a : arguments) {
+        const tabfunc::sine_detail::Reduced reduced = tabfunc::sine_detail::reduce(a);
+        // The nearest multiple of pi/2 whose count is the reduction's k
+        // modulo 4: within pi/4 and a little, either of two may be taken.
+        mpfr_set_d(q, a, MPFR_RNDN);
+        mpfr_div(q, q, half_pi, MPFR_RNDN);
+        mpfr_round(k, q);
+        mpfr_fmod_ui(r, k, 4, MPFR_RNDN);
+        const long off =
+            static_cast<long>(reduced.k % 4) - static_cast<long>(mpfr_get_ui(r, MPFR_RNDN));
+        const long step = off == 3 ? -1 : off == -3 ? 1 : off;
+        EXPECT_LE(std::labs(step), 1) << "k of " << hex(a) << " is off by two";
+        mpfr_add_si(k, k, step, MPFR_RNDN);
+        mpfr_set_d(r, a, MPFR_RNDN);
+        mpfr_mul(q, k, half_pi, MPFR_RNDN);
+        mpfr_sub(r, r, q, MPFR_RNDN); // a - k pi/2
+        mpfr_set_ld(got, reduced.h, MPFR_RNDN);
+        mpfr_add_d(got, got, static_cast<double>(reduced.l), MPFR_RNDN);
+        // l is far below h: its double is within 2^-53 of it, 2^-116 of h.
+        mpfr_sub(got, got, r, MPFR_RNDN);
+        mpfr_abs(got, got, MPFR_RNDN);
+        mpfr_abs(r, r, MPFR_RNDN);
+        mpfr_mul_2si(r, r, -75, MPFR_RNDN);
+        EXPECT_LE(mpfr_cmp(got, r), 0) << "reduction of " << hex(a) << " is off";
+    }
+    mpfr_clears(half_pi, q, k, r, got, static_cast<mpfr_ptr>(nullptr));
+}
+
 // A wrong word in the table would spoil the sines of some binades only.
 TEST(SineTwoOverPi, TableHoldsTheBitsOfTwoOverPi) {
     using tabfunc::sine_detail::two_over_pi;
