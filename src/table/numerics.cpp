@@ -1,5 +1,6 @@
 #include "table/numerics.h"
 
+#include "arith/cube.h"
 #include "arith/extended.h"
 #include "arith/sine.h"
 #include "table/grid.h"
@@ -25,12 +26,8 @@ inline int truncate_in_range(ext q) {
 } // namespace
 
 void tabulate_cube(double begin, double step, double *values, int n) {
-    // The exponent is not a constant the compiler could turn into x*x*x,
-    // which rounds twice where pow rounds once.
-    volatile double three = 3.0;
-    const double cube = three;
     for (int i = 0; i < n; ++i)
-        values[i] = std::pow(abscissa(begin, step, i), cube);
+        values[i] = cube(abscissa(begin, step, i));
 }
 
 void tabulate_sine(double begin, double step, double *values, int n) {

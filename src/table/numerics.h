@@ -11,7 +11,7 @@ namespace tabfunc {
 enum class Operation { sum = 1, difference = 2, quotient = 3, product = 4 };
 
 // values[i] = x cubed and sin x at abscissa i of the grid from `begin` by
-// `step`, 0 <= i < n. The cube is the C library's pow(x, 3), rounded once.
+// `step`, 0 <= i < n, each rounded once (arith/cube.h, arith/sine.h).
 void tabulate_cube(double begin, double step, double *values, int n);
 void tabulate_sine(double begin, double step, double *values, int n);
 

@@ -4,11 +4,13 @@
 // through printf, every answer through std::cin, every file through fopen,
 // and every expression is written out in the 80-bit extended format the
 // slow, obvious way. Keep it simple rather than fast; a clever model could
-// share a clever bug. Only sin x comes from where the program takes it, as
-// pow comes from the C library: the C library's sin, or the argument
-// reduction the program does where that sin is inaccurate (MinGW-w64),
-// which has tests of its own.
+// share a clever bug. Only sin x and x³ come from where the program takes
+// them: the C library's sin, or the argument reduction the program does
+// where that sin is inaccurate (MinGW-w64), and the exact cube (or the C
+// library's pow where the build is configured so), each with tests of its
+// own.
 
+#include "arith/cube.h"
 #include "arith/sine.h"
 
 #include <cfloat>
@@ -269,7 +271,7 @@ int main() {
 
     f1.values.resize(f1.count);
     for (int i = 0; i < f1.count; ++i)
-        f1.values[i] = std::pow(abscissa(i, step, begin), 3.0);
+        f1.values[i] = tabfunc::cube(abscissa(i, step, begin));
     out("y=x^3 \n");
     list(f1);
     out("\n ");
