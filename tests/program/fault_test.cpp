@@ -429,21 +429,21 @@ void PrintTo(const FaultCase &c, std::ostream *os) {
     *os << c.name << " with input \"" << c.input << "\"";
 }
 
-// Whether what a fault plants reaches the program under test without
-// Linux's own facilities: a directory in a file's place reaches any
-// program. Through wine the others reach a Windows build as Windows
-// errors: a full disk (/dev/full) as its disk-full error, a link into a
-// missing directory as a path not found, a closed standard output as a
-// process started without that handle. The rest is for
-// SKIP_UNLESS_DIRECT to tell, which knows whether Linux runs the program.
+// Whether what a fault plants reaches the program under test as the test
+// means it without Linux's own facilities: a directory in a file's place,
+// an earlier run's files and standard output closed or on a full disk
+// reach any program. A FIFO, a device or a symbolic link is a Unix kind of
+// file that wine hands a Windows build as one Windows error or another
+// (access denied, a full disk, or a link replaced by the file), none of
+// which a Windows user meets: those are for SKIP_UNLESS_DIRECT to tell,
+// which knows whether Linux runs the program.
 bool reaches_program(const std::vector<Planted> &planted, StdoutKind kind) {
+    const bool plain = std::all_of(planted.begin(), planted.end(), [](const Planted &p) {
+        return p.what == Put::directory || p.what == Put::earlier_file || p.what == Put::cut_line;
+    });
     if (testing_support::windows_program())
-        return true;
-    return kind == StdoutKind::captured &&
-           std::all_of(planted.begin(), planted.end(), [](const Planted &p) {
-               return p.what == Put::directory || p.what == Put::earlier_file ||
-                      p.what == Put::cut_line;
-           });
+        return plain;
+    return kind == StdoutKind::captured && plain;
 }
 
 class Fault : public testing::TestWithParam<FaultCase> {};
