@@ -58,4 +58,26 @@ TEST_F(MemoryCheck, OnlyTablesOf64MiBOrMoreAreMeasured) {
     EXPECT_NO_THROW(tabfunc::require_memory(3, 2147483647));
 }
 
+// A 32-bit build on 64-bit Windows is large-address-aware: the three
+// tables of a run may take more than 2 GiB in all, up to what its 4 GiB of
+// address space holds; more than that is refused before anything is made.
+TEST_F(FuncTest, ThirtyTwoBitBuildTakesTablesOfMoreThanTwoGiB) {
+    if (sizeof(void *) != 4)
+        GTEST_SKIP() << "for 32-bit builds";
+    constexpr int points = 110000000; // 880 MB a table, 2.64 GB for three
+    EXPECT_NO_THROW(tabfunc::require_memory(3, points));
+    std::vector<double> a, b, c;
+    EXPECT_NO_THROW({
+        tabfunc::make_table(a, points);
+        tabfunc::make_table(b, points);
+        tabfunc::make_table(c, points);
+    });
+    EXPECT_EQ(c.size(), static_cast<std::size_t>(points));
+    tabfunc::release(a);
+    tabfunc::release(b);
+    tabfunc::release(c);
+    // 4.8 GB cannot be in a 32-bit address space.
+    EXPECT_THROW(tabfunc::require_memory(3, 200000000), tabfunc::Refusal);
+}
+
 } // namespace
