@@ -17,11 +17,13 @@
 # make test-arm64     every test on the AArch64 Linux build, under qemu-user
 # make test-windows   the 32-bit and 64-bit Windows builds, under wine
 #                (scripts/test-windows)
+# make test-libcxx    every test built with clang and libc++, the C++ library
+#                of macOS
 # make package   the Debian package build/tabfunc_<version>_<arch>.deb
 # make cppcheck  static analysis of src/ and plot/; any finding fails it
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-windows \
+.PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx test-windows \
 	setup setup-all package cppcheck clean
 
 all: programs
@@ -48,13 +50,13 @@ test-release:
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
 
-test-sanitize test-emulated test-arm64: test-%:
+test-sanitize test-emulated test-arm64 test-libcxx: test-%:
 	cmake --preset $*
 	cmake --build --preset $* -j $(JOBS)
 	ctest --preset $* -j $(JOBS)
 
 test-emulated: setup
-test-arm64: setup-all
+test-arm64 test-libcxx: setup-all
 
 test-windows: setup-all
 	JOBS=$(JOBS) scripts/test-windows
@@ -67,5 +69,5 @@ cppcheck:
 		--std=c++20 --quiet -I src -I plot src plot
 
 clean:
-	rm -rf build build-sanitize build-emulated build-arm64 build-mingw-i686 build-mingw-x86_64 \
-		build-wine
+	rm -rf build build-sanitize build-emulated build-arm64 build-libcxx build-mingw-i686 \
+		build-mingw-x86_64 build-wine

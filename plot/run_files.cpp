@@ -5,9 +5,10 @@
 #include "plot_platform.h"
 #include "table/numerics.h"
 #include "table/table_line.h"
+#include "text/numtext.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <string>
@@ -22,8 +23,8 @@ const char *const other_answers = "were the files made with other answers?";
 // The value a number's text reads as, for a text of at most six
 // significant digits as the program writes it: the digits times a power
 // of ten within 10^22 is one exact product or quotient of two doubles,
-// rounded once, as a correct conversion rounds; other texts go to
-// from_chars.
+// rounded once, as a correct conversion rounds; other texts go to the
+// text layer's conversion. For the text of a finite value.
 double read_back(const char *from, const char *to) {
     const char *p = from;
     const bool negative = p < to && *p == '-';
@@ -48,7 +49,7 @@ double read_back(const char *from, const char *to) {
     }
     if (p != to || exponent < -22 || exponent > 22 || digits > 9999999) {
         double v = 0;
-        std::from_chars(from, to, v);
+        decimal_value(std::string_view(from, static_cast<std::size_t>(to - from)), v);
         return v;
     }
     constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -75,7 +76,7 @@ class TableLines {
             double &v = values_[i_];
             char *const number = file_start(out, index_);
             char *const end = write_number(number, v);
-            if (shown_)
+            if (shown_ && std::isfinite(v))
                 v = read_back(number, end);
             out = file_end(end);
             if (platform::line_end.size() == 2) {

@@ -4,7 +4,9 @@
 #include "io/message_text.h"
 #include "io/textout.h"
 #include "platform/platform.h"
+#include "text/numtext.h"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <streambuf>
@@ -122,23 +124,67 @@ bool answer_ahead() {
     return false; // ended
 }
 
+// Takes from `in` the characters of a number as the standard extraction of
+// a double takes them in the "C" locale, so that every C++ library reads
+// an answer alike: a sign; digits with at most one point; after a digit,
+// one 'e' or 'E' and its sign. The first character that does not fit
+// stays for the next answer. True when the input ended meanwhile.
+bool take_number(std::streambuf &in) {
+    using traits = std::streambuf::traits_type;
+    int c = in.sgetc();
+    const auto next = [&] { c = in.snextc(); };
+    if (c == '+' || c == '-')
+        next();
+    bool digits = false;
+    while (c == '0') {
+        digits = true;
+        next();
+    }
+    bool point = false;
+    bool exponent = false;
+    while (!traits::eq_int_type(c, traits::eof())) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && !exponent && digits) {
+            exponent = true;
+            next();
+            if (c != '+' && c != '-')
+                continue; // looked at afresh, as a digit or as the end
+        } else {
+            break;
+        }
+        next();
+    }
+    return traits::eq_int_type(c, traits::eof());
+}
+
 Got extract(Answer &answer) {
     if (!answer_ahead())
         return Got::missing;
     std::istream &in = answers();
     source().start_token();
-    in >> answer.value;
+    const bool ended = take_number(*in.rdbuf());
     answer.text = source().end_token();
-    if (in.eof())
+    if (ended) {
+        in.setstate(std::ios::eofbit);
         refuse_if_unreadable();
-    if (!in.fail())
-        return Got::number;
-    // The stream stores the largest double of the sign for a number beyond
-    // the range, and 0 when there were no digits.
-    const double largest = std::numeric_limits<double>::max();
-    if (answer.value == largest || answer.value == -largest)
+    }
+    // As the standard extraction stores them: 0 when the text is no
+    // number ("1e", "."), the largest double of the sign beyond the range.
+    double value = 0;
+    if (!decimal_value(answer.text, value)) {
+        answer.value = 0;
+        return Got::no_digits;
+    }
+    if (std::isinf(value)) {
+        const double largest = std::numeric_limits<double>::max();
+        answer.value = value > 0 ? largest : -largest;
         return Got::out_of_range;
-    return Got::no_digits;
+    }
+    answer.value = value;
+    return Got::number;
 }
 
 [[noreturn]] void refuse(std::string_view what, std::string_view problem,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tabfunc {
 
@@ -31,5 +32,13 @@ char *write_number_reference(char *out, double v);
 // The shortest text that reads back as `v`, for numbers in messages: six
 // digits could make a count of 2147483648 look like one within the limit.
 std::string shortest_text(double v);
+
+// Reads the decimal number `text`, [+-]digits[.digits][(e|E)[+-]digits]
+// with a digit in the mantissa and nothing else: the nearest double to
+// it, rounded once, ties to even, into `value`. Beyond the doubles'
+// range the value is an infinity of the number's sign; below the smallest
+// subnormal, a zero of its sign. False, with `value` untouched, for any
+// other text.
+bool decimal_value(std::string_view text, double &value);
 
 } // namespace tabfunc

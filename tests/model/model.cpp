@@ -1,14 +1,12 @@
 // A deliberately plain second implementation of the whole tabfunc dialogue,
 // used only as the reference that the differential test compares the real
 // program with. It shares no code with the program: every number goes
-// through printf, every answer through std::cin, every file through fopen,
-// and every expression is written out in the 80-bit extended format the
-// slow, obvious way. Keep it simple rather than fast; a clever model could
-// share a clever bug. Only sin x and x³ come from where the program takes
-// them: the C library's sin, or the argument reduction the program does
-// where that sin is inaccurate (MinGW-w64), and the exact cube (or the C
-// library's pow where the build is configured so), each with tests of its
-// own.
+// through printf, every answer through std::cin (its numbers read as GCC reads them), every file
+// through fopen, and every expression is written out in the 80-bit extended format the slow,
+// obvious way. Keep it simple rather than fast; a clever model could share a clever bug. Only sin x
+// and x³ come from where the program takes them: the C library's sin, or the argument reduction the
+// program does where that sin is inaccurate (MinGW-w64), and the exact cube (or the C library's pow
+// where the build is configured so), each with tests of its own.
 
 #include "arith/cube.h"
 #include "arith/sine.h"
@@ -24,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -77,14 +76,57 @@ bool input_ended() {
     return std::cin.peek() == std::char_traits<char>::eof();
 }
 
-// Reads one double the way the stream does; any failure is a refusal here,
-// since a beginning, an end or a step that could not be read is refused.
+// Reads one double as GCC's standard library extracts one, whatever the
+// library this model is built with: the characters of a sign, digits with
+// one point and an exponent are taken one by one, then strtod reads them.
+// False when they are no number; beyond the range `v` is the largest
+// double of the sign and the answer fails too, as the stream does it.
+bool read_double(double &v) {
+    std::string text;
+    auto take = [&text] { text += static_cast<char>(std::cin.get()); };
+    auto is = [](const char *set) {
+        const int c = std::cin.peek();
+        return c != std::char_traits<char>::eof() && std::strchr(set, c) != nullptr;
+    };
+    if (is("+-"))
+        take();
+    bool digit = false, point = false, exponent = false;
+    for (;;) {
+        if (is("0123456789")) {
+            take();
+            digit = true;
+        } else if (is(".") && !point && !exponent) {
+            take();
+            point = true;
+        } else if (is("eE") && digit && !exponent) {
+            take();
+            exponent = true;
+            if (is("+-"))
+                take();
+        } else {
+            break;
+        }
+    }
+    v = 0;
+    char *end = nullptr;
+    const double read = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0')
+        return false;
+    if (std::isinf(read)) {
+        v = read > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+        return false;
+    }
+    v = read;
+    return true;
+}
+
+// Reads one double; any failure is a refusal here, since a beginning, an
+// end or a step that could not be read is refused.
 double read_grid_number(const char *what) {
     if (input_ended())
         refuse(what);
     double v = 0;
-    std::cin >> v;
-    if (std::cin.fail())
+    if (!read_double(v))
         refuse(what);
     return v;
 }
@@ -238,7 +280,7 @@ void chain(rec &l, const rec &other, int choice) {
     if (input_ended())
         refuse("the new step is missing");
     double ns = 0;
-    std::cin >> ns; // beyond the range it stores the largest double and fails
+    read_double(ns); // beyond the range it stores the largest double and fails
     if (!(ns > 0))
         refuse("the new step must be a number above 0");
     ld q = (static_cast<ld>(l.end) - static_cast<ld>(l.begin)) / static_cast<ld>(ns) + ld(1);
