@@ -85,46 +85,34 @@ Extreme sampled_maximum(Operation op, long double lo, long double hi) {
 
 } // namespace
 
+namespace {
+
+// The words of each operation, in the menu's order: the formula in plain
+// text and in UTF-8, and the operation's name.
+struct Words {
+    std::string_view plain, utf8, name;
+};
+constexpr Words words[] = {{"x^3 + sin x", "x³ + sin x", "sum"},
+                           {"x^3 - sin x", "x³ − sin x", "difference"},
+                           {"x^3 / sin x", "x³ / sin x", "quotient"},
+                           {"x^3 * sin x", "x³ · sin x", "product"}};
+
+const Words &words_of(Operation op) {
+    return words[static_cast<int>(op) - 1];
+}
+
+} // namespace
+
 std::string_view formula(Operation op) {
-    switch (op) {
-    case Operation::sum:
-        return "x^3 + sin x";
-    case Operation::difference:
-        return "x^3 - sin x";
-    case Operation::quotient:
-        return "x^3 / sin x";
-    case Operation::product:
-        return "x^3 * sin x";
-    }
-    return "";
+    return words_of(op).plain;
 }
 
 std::string_view formula_utf8(Operation op) {
-    switch (op) {
-    case Operation::sum:
-        return "x³ + sin x";
-    case Operation::difference:
-        return "x³ − sin x";
-    case Operation::quotient:
-        return "x³ / sin x";
-    case Operation::product:
-        return "x³ · sin x";
-    }
-    return "";
+    return words_of(op).utf8;
 }
 
 std::string_view operation_name(Operation op) {
-    switch (op) {
-    case Operation::sum:
-        return "sum";
-    case Operation::difference:
-        return "difference";
-    case Operation::quotient:
-        return "quotient";
-    case Operation::product:
-        return "product";
-    }
-    return "";
+    return words_of(op).name;
 }
 
 long double exact(Operation op, long double x) {
