@@ -20,11 +20,14 @@
 # make test-libcxx    every test built with clang and libc++, the C++ library
 #                of macOS
 # make package   the Debian package build/tabfunc_<version>_<arch>.deb
+# make package-windows  the Windows releases
+#                build-mingw-x86_64/tabfunc-<version>-win64.zip and
+#                build-mingw-i686/tabfunc-<version>-win32.zip
 # make cppcheck  static analysis of src/ and plot/; any finding fails it
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx test-windows \
-	setup setup-all package cppcheck clean
+	setup setup-all package package-windows cppcheck clean
 
 all: programs
 
@@ -63,6 +66,12 @@ test-windows: setup-all
 
 package: programs
 	cd build && cpack -G DEB
+
+package-windows: setup-all
+	for v in x86_64 i686; do \
+		cmake --preset mingw-$$v && cmake --build --preset mingw-$$v -j $(JOBS) && \
+		(cd build-mingw-$$v && cpack -G ZIP) || exit 1; \
+	done
 
 cppcheck:
 	cppcheck --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 \

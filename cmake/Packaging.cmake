@@ -1,13 +1,20 @@
 # The Debian package: `cpack -G DEB` in the build directory (or
 # `make package` at the top) makes tabfunc_<version>_<arch>.deb, which
 # installs with `apt install ./tabfunc_<version>_<arch>.deb`. It holds what
-# `cmake --install` installs, under /usr.
+# `cmake --install` installs, under /usr. A Windows build makes a ZIP of
+# the same (`make package-windows`).
 
 set(TABFUNC_PACKAGE_MAINTAINER "tabfunc developers <tabfunc@example.org>"
     CACHE STRING "The Maintainer field of the Debian package: a name and an address")
 
 if(WIN32)
+  # tabfunc-<version>-win64.zip (or win32), holding one folder of that name.
   set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME win32)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
 else()
   set(CPACK_GENERATOR DEB)
 endif()
