@@ -70,15 +70,16 @@ void draw_with_gnuplot(const std::string &script, ImageFormat format, const std:
     }
     // The script is read as a file, so that gnuplot stops at its first
     // error and tells the line.
-    const platform::ProgramRun run =
-        platform::run_found_on_path({"gnuplot", "/dev/stdin"}, script, fd, time_limit);
+    const platform::ProgramRun run = platform::run_found_on_path(
+        {"gnuplot", platform::script_on_standard_input}, script, fd, time_limit);
     const int closed = platform::close_file(fd);
 
     std::string failure;
     std::string start;
     std::uint64_t size = 0;
     if (!run.found) {
-        failure = "gnuplot was not found; install it (Debian: gnuplot-nox)";
+        failure = std::string("gnuplot was not found; install it (") +
+                  platform::where_to_get_gnuplot + ")";
     } else if (run.start_error != 0) {
         failure = "gnuplot could not be run: " + platform::error_text(run.start_error);
     } else if (run.stopped) {

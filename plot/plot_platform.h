@@ -2,7 +2,7 @@
 // dialogue does (src/platform/platform.h): files read whole or from their
 // end, an image file created beside its name and renamed over it, and
 // gnuplot run as a child process. Implemented for POSIX systems in
-// plot_platform_posix.cpp.
+// plot_platform_posix.cpp and for Windows in plot_platform_windows.cpp.
 #pragma once
 
 #include "platform/platform.h"
@@ -20,25 +20,46 @@ using tabfunc::platform::error_text;
 using tabfunc::platform::not_a_regular_file;
 
 // The program's line end in the text files it writes: CR LF on Windows.
+// gnuplot's argument for a script it reads from its standard input, which
+// it then names in its messages with the line of an error; and where to
+// get gnuplot.
 #ifdef _WIN32
 inline constexpr std::string_view line_end = "\r\n";
+inline constexpr const char *script_on_standard_input = "-";
+inline constexpr const char *where_to_get_gnuplot =
+    "from http://www.gnuplot.info into C:\\Program Files\\gnuplot, or onto PATH";
 #else
 inline constexpr std::string_view line_end = "\n";
+inline constexpr const char *script_on_standard_input = "/dev/stdin";
+inline constexpr const char *where_to_get_gnuplot = "Debian: gnuplot-nox";
 #endif
+
+// Opens the file `name` for reading, as bytes, and gives its size.
+// Without waiting, refuses a name that is not a regular file (a
+// directory: EISDIR; a FIFO, device or socket:
+// tabfunc::platform::not_a_regular_file). 0, or the error.
+// Then reads up to `size` bytes at `offset` into `data` (`got` of them,
+// fewer only at the file's end). 0, or the error.
+int open_to_read(const char *name, int &fd, std::uint64_t &size);
+int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got);
 
 // Reads part of the file `name`: at most its first `most` bytes, or with
 // `from_end`, at most its last `most` bytes, into `bytes`; `size` gets the
-// file's whole size. Without waiting, refuses a name that is not a regular
-// file (a directory: EISDIR; a FIFO, device or socket:
-// tabfunc::platform::not_a_regular_file). 0, or the error.
-int read_file(const char *name, std::uint64_t most, bool from_end, std::string &bytes,
-              std::uint64_t &size);
-
-// The same file read piece by piece: opened, with the same refusals, and
-// its size; then up to `size` bytes at `offset` into `data` (`got` of
-// them, fewer only at the file's end). 0, or the error.
-int open_to_read(const char *name, int &fd, std::uint64_t &size);
-int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got);
+// file's whole size. The refusals of open_to_read; 0, or the error.
+inline int read_file(const char *name, std::uint64_t most, bool from_end, std::string &bytes,
+                     std::uint64_t &size) {
+    bytes.clear();
+    int fd = -1;
+    if (const int error = open_to_read(name, fd, size))
+        return error;
+    const std::uint64_t length = size < most ? size : most;
+    bytes.resize(static_cast<std::size_t>(length));
+    std::size_t got = 0;
+    const int error = read_at(fd, bytes.data(), bytes.size(), from_end ? size - length : 0, got);
+    bytes.resize(got);
+    close_file(fd);
+    return error;
+}
 
 // Creates a new, empty file for writing in the directory of `target`,
 // exclusively, under a name no other file there has (given back in

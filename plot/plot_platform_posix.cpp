@@ -85,21 +85,6 @@ int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::siz
     return 0;
 }
 
-int read_file(const char *name, std::uint64_t most, bool from_end, std::string &bytes,
-              std::uint64_t &size) {
-    bytes.clear();
-    int fd = -1;
-    if (const int error = open_to_read(name, fd, size))
-        return error;
-    const std::uint64_t length = std::min(size, most);
-    bytes.resize(static_cast<std::size_t>(length));
-    std::size_t got = 0;
-    const int error = read_at(fd, bytes.data(), bytes.size(), from_end ? size - length : 0, got);
-    bytes.resize(got);
-    ::close(fd);
-    return error;
-}
-
 int create_file_beside(const std::string &target, std::string &name, int &error) {
     // A hidden name in the same directory, made unique by the process id
     // and a count; O_EXCL makes sure no existing file is ever taken over.

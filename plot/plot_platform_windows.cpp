@@ -1,0 +1,322 @@
+// tabfunc-plot's operating-system layer for Windows (built with MinGW-w64).
+//
+// Files are read and the image written as bytes through the C runtime's
+// descriptors; gnuplot.exe runs as a child process with its standard
+// input and error on pipes and its standard output on the image file.
+
+#include "plot_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <thread>
+#include <windows.h>
+
+namespace tabfunc::plot::platform {
+
+namespace {
+
+// What Ctrl+C must tidy away: the child that draws and the image it was
+// drawing into.
+HANDLE volatile running_child = nullptr;
+char image_in_progress[4096];
+
+void tidy_away() {
+    if (running_child != nullptr)
+        ::TerminateProcess(running_child, 1);
+    if (image_in_progress[0] != '\0')
+        ::DeleteFileA(image_in_progress);
+}
+
+void care_for(const std::string &name) {
+    const std::size_t n = std::min(name.size(), sizeof image_in_progress - 1);
+    std::memcpy(image_in_progress, name.data(), n);
+    image_in_progress[n] = '\0';
+    tabfunc::platform::on_interruption(tidy_away);
+}
+
+void stop_caring(const char *name) {
+    if (std::strcmp(name, image_in_progress) == 0)
+        image_in_progress[0] = '\0';
+}
+
+// The errno value closest to a Windows error.
+int errno_of(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    default:
+        return EIO;
+    }
+}
+
+// The program file of `name`: on PATH, then in gnuplot's usual install
+// folders under Program Files. Empty when it is nowhere.
+std::string find_program(const std::string &name) {
+    char found[MAX_PATH];
+    const char *path = std::getenv("PATH");
+    if (path != nullptr &&
+        ::SearchPathA(path, name.c_str(), ".exe", sizeof found, found, nullptr) != 0)
+        return found;
+    for (const char *root : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
+        const char *folder = std::getenv(root);
+        if (folder == nullptr)
+            continue;
+        const std::string candidate = std::string(folder) + "\\" + name + "\\bin\\" + name + ".exe";
+        if (::GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return candidate;
+    }
+    return "";
+}
+
+// A command line that gives the child its words back as they are.
+std::string command_line(const std::string &program, const std::vector<std::string> &argv) {
+    std::string line = "\"" + program + "\"";
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        line += " \"";
+        int backslashes = 0;
+        for (const char c : argv[i]) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            line.append(static_cast<std::size_t>(backslashes) * (c == '"' ? 2 : 1), '\\');
+            backslashes = 0;
+            if (c == '"')
+                line += '\\';
+            line += c;
+        }
+        line.append(static_cast<std::size_t>(backslashes) * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+} // namespace
+
+int open_to_read(const char *name, int &fd, std::uint64_t &size) {
+    size = 0;
+    fd = ::_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0)
+        return errno;
+    struct _stat64 info;
+    int error = ::_fstat64(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && (info.st_mode & _S_IFMT) != _S_IFREG)
+        error = (info.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : not_a_regular_file;
+    if (error != 0) {
+        ::_close(fd);
+        fd = -1;
+        return error;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return 0;
+}
+
+int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got) {
+    got = 0;
+    if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0)
+        return errno;
+    while (got < size) {
+        const std::size_t piece = std::min<std::size_t>(size - got, 1 << 30);
+        const int n = ::_read(fd, data + got, static_cast<unsigned>(piece));
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int create_file_beside(const std::string &target, std::string &name, int &error) {
+    // A hidden name in the same folder, made unique by the process id and
+    // a count; _O_EXCL makes sure no existing file is ever taken over.
+    const std::size_t slash = target.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string stem =
+        folder + "." + base + "." + std::to_string(::GetCurrentProcessId()) + ".";
+    for (int attempt = 0;; ++attempt) {
+        name = stem + std::to_string(attempt) + ".tmp";
+        const int fd =
+            ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+        if (fd >= 0) {
+            care_for(name);
+            return fd;
+        }
+        if (errno != EEXIST || attempt == 999) {
+            error = errno;
+            name.clear();
+            return -1;
+        }
+    }
+}
+
+// A file a child has just closed may stay in use a moment longer (a virus
+// scanner, or wine's server, still holding it): a move or a removal that
+// meets a sharing violation is tried again for two seconds before it
+// counts as failed.
+template <class Try> int with_patience(Try attempt) {
+    for (int tries = 0;; ++tries) {
+        if (attempt())
+            return 0;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || tries == 100)
+            return errno_of(error);
+        ::Sleep(20);
+    }
+}
+
+int rename_file(const char *from, const char *to) {
+    const int error =
+        with_patience([&] { return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0; });
+    stop_caring(from);
+    return error;
+}
+
+int remove_file(const char *name) {
+    const int error = with_patience([&] { return ::DeleteFileA(name) != 0; });
+    stop_caring(name);
+    return error;
+}
+
+ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
+                             int output_fd, double seconds) {
+    ProgramRun run;
+    if (argv.empty())
+        return run;
+    const std::string program = find_program(argv[0]);
+    if (program.empty())
+        return run;
+    run.found = true;
+
+    // The child's ends of the pipes, and the image file, are inherited;
+    // ours are not.
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE in_read = nullptr, in_write = nullptr, err_read = nullptr, err_write = nullptr;
+    if (!::CreatePipe(&in_read, &in_write, &inherit, 0)) {
+        run.start_error = errno_of(::GetLastError());
+        return run;
+    }
+    if (!::CreatePipe(&err_read, &err_write, &inherit, 0)) {
+        run.start_error = errno_of(::GetLastError());
+        ::CloseHandle(in_read);
+        ::CloseHandle(in_write);
+        return run;
+    }
+    ::SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+    HANDLE out = INVALID_HANDLE_VALUE;
+    const HANDLE image = output_fd >= 0 ? reinterpret_cast<HANDLE>(::_get_osfhandle(output_fd))
+                                        : INVALID_HANDLE_VALUE;
+    if (image != INVALID_HANDLE_VALUE)
+        ::DuplicateHandle(::GetCurrentProcess(), image, ::GetCurrentProcess(), &out, 0, TRUE,
+                          DUPLICATE_SAME_ACCESS);
+    else
+        out = ::CreateFileA("NUL", GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in_read;
+    startup.hStdOutput = out;
+    startup.hStdError = err_write;
+    PROCESS_INFORMATION child = {};
+    std::string line = command_line(program, argv);
+    const BOOL started = ::CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child);
+    const DWORD start_failure = started ? 0 : ::GetLastError();
+    ::CloseHandle(in_read);
+    ::CloseHandle(err_write);
+    if (out != INVALID_HANDLE_VALUE)
+        ::CloseHandle(out);
+    if (!started) {
+        ::CloseHandle(in_write);
+        ::CloseHandle(err_read);
+        run.start_error = errno_of(start_failure);
+        return run;
+    }
+    ::CloseHandle(child.hThread);
+    running_child = child.hProcess;
+
+    // The script goes in on a thread of its own while the errors are read
+    // here, so that a child that writes much before it reads cannot block
+    // the run; a child that stops reading ends the writes with an error.
+    std::thread feeder([in_write, input] {
+        std::size_t sent = 0;
+        while (sent < input.size()) {
+            DWORD n = 0;
+            const DWORD piece =
+                static_cast<DWORD>(std::min<std::size_t>(input.size() - sent, 1 << 16));
+            if (!::WriteFile(in_write, input.data() + sent, piece, &n, nullptr) || n == 0)
+                break;
+            sent += n;
+        }
+        ::CloseHandle(in_write);
+    });
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+    constexpr std::size_t keep = 64 * 1024;
+    char buffer[1 << 16];
+    bool open = true;
+    for (;;) {
+        DWORD ready = 0;
+        if (open && ::PeekNamedPipe(err_read, nullptr, 0, nullptr, &ready, nullptr) && ready > 0) {
+            DWORD n = 0;
+            if (::ReadFile(err_read, buffer, std::min<DWORD>(ready, sizeof buffer), &n, nullptr) &&
+                n > 0) {
+                const std::size_t room = keep - std::min(keep, run.errors.size());
+                run.errors.append(buffer, std::min<std::size_t>(room, n));
+            }
+            continue;
+        }
+        if (open && ready == 0 && ::GetLastError() == ERROR_BROKEN_PIPE)
+            open = false;
+        if (::WaitForSingleObject(child.hProcess, open ? 5 : 20) == WAIT_OBJECT_0) {
+            // Ended: what it wrote last is still in the pipe.
+            DWORD n = 0;
+            while (
+                ::PeekNamedPipe(err_read, nullptr, 0, nullptr, &ready, nullptr) && ready > 0 &&
+                ::ReadFile(err_read, buffer, std::min<DWORD>(ready, sizeof buffer), &n, nullptr) &&
+                n > 0) {
+                const std::size_t room = keep - std::min(keep, run.errors.size());
+                run.errors.append(buffer, std::min<std::size_t>(room, n));
+            }
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            ::TerminateProcess(child.hProcess, 1);
+            ::WaitForSingleObject(child.hProcess, INFINITE);
+            run.stopped = true;
+            break;
+        }
+    }
+    feeder.join();
+    ::CloseHandle(err_read);
+    DWORD status = 0;
+    ::GetExitCodeProcess(child.hProcess, &status);
+    running_child = nullptr;
+    ::CloseHandle(child.hProcess);
+    run.status = static_cast<int>(status);
+    return run;
+}
+
+} // namespace tabfunc::plot::platform
