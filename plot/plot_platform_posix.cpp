@@ -88,12 +88,9 @@ int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::siz
 int create_file_beside(const std::string &target, std::string &name, int &error) {
     // A hidden name in the same directory, made unique by the process id
     // and a count; O_EXCL makes sure no existing file is ever taken over.
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string stem = directory + "." + base + "." + std::to_string(::getpid()) + ".";
     for (int attempt = 0;; ++attempt) {
-        name = stem + std::to_string(attempt) + ".tmp";
+        name =
+            tabfunc::platform::name_beside(target, static_cast<unsigned long>(::getpid()), attempt);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             care_for(name);

@@ -145,13 +145,8 @@ int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::siz
 int create_file_beside(const std::string &target, std::string &name, int &error) {
     // A hidden name in the same folder, made unique by the process id and
     // a count; _O_EXCL makes sure no existing file is ever taken over.
-    const std::size_t slash = target.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string stem =
-        folder + "." + base + "." + std::to_string(::GetCurrentProcessId()) + ".";
     for (int attempt = 0;; ++attempt) {
-        name = stem + std::to_string(attempt) + ".tmp";
+        name = tabfunc::platform::name_beside(target, ::GetCurrentProcessId(), attempt);
         const int fd =
             ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                     _S_IREAD | _S_IWRITE);

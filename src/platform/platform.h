@@ -33,6 +33,27 @@ inline constexpr int not_a_regular_file = -1;
 // with `error` set.
 int open_for_appending(const char *name, int &error);
 
+// The hidden name beside `target`, in its folder, of a file that will
+// take its place: ".<name>.<pid>.tmp", or ".<name>.<pid>.<count>.tmp"
+// for a count of 0 or more, the process's id telling a later run whose it
+// is. Only the name is made; Windows' backslashes are folder separators
+// too.
+inline std::string name_beside(const std::string &target, unsigned long pid, int count = -1) {
+    const std::size_t slash = target.find_last_of("/\\");
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = target.substr(0, base);
+    name += '.';
+    name.append(target, base);
+    name += '.';
+    name += std::to_string(pid);
+    if (count >= 0) {
+        name += '.';
+        name += std::to_string(count);
+    }
+    name += ".tmp";
+    return name;
+}
+
 // A file being replaced whole: the new text goes to a temporary file
 // beside its target, which is moved over the target only once complete,
 // so that whatever stops the program leaves either the earlier file whole

@@ -163,9 +163,9 @@ std::uint64_t address_space_left(std::uint64_t limit, std::uint64_t used) {
 std::uint64_t memory_available() {
     // What the system has free or can free at once, and free swap.
     static char meminfo[16384];
-    const std::uint64_t system =
-        read_system_file("/proc/meminfo", meminfo, sizeof meminfo) ? meminfo_available(meminfo)
-                                                                    : UINT64_MAX;
+    const std::uint64_t system = read_system_file("/proc/meminfo", meminfo, sizeof meminfo)
+                                     ? meminfo_available(meminfo)
+                                     : UINT64_MAX;
     // What is left under a limit on the address space (ulimit -v), net of
     // what the process already maps.
     struct rlimit limit;
@@ -222,7 +222,7 @@ int begin_replacing(const char *name, Replacement &r) {
     // Hidden beside the target, so that the move is one rename within a
     // folder; named by the process, so that a later run can tell a file
     // left by a killed run from one still being written.
-    r.temporary = folder + "." + base + "." + std::to_string(::getpid()) + ".tmp";
+    r.temporary = name_beside(r.target, static_cast<unsigned long>(::getpid()));
     set_pending(r.temporary);
     int fd = ::open(r.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -95,15 +95,11 @@ int begin_replacing(const char *name, Replacement &r) {
     int mode = 0;
     if (const int refused = regular_or_error(name, exists, mode))
         return refused;
-    const std::size_t slash = r.target.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? "" : r.target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? r.target : r.target.substr(slash + 1);
-    r.temporary =
-        folder + "." + base + "." + std::to_string(::GetCurrentProcessId()) + ".tmp";
+    r.temporary = name_beside(r.target, ::GetCurrentProcessId());
     set_pending(r.temporary);
-    const int fd = ::_open(r.temporary.c_str(),
-                           _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
-                           _S_IREAD | _S_IWRITE);
+    const int fd =
+        ::_open(r.temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         const int error = errno;
         pending[0] = '\0';
