@@ -178,9 +178,8 @@ void check_table(const char *name, std::vector<double> &values, bool as_shown) {
         refuse_reading(name, error);
     if (same && beyond == 0)
         return;
-    // Told from the beginning: the values as the file shows them are
-    // worked out afresh from the computed ones, which the first pass has
-    // not changed where it was not asked to.
+    // Told from the beginning, from the whole text of both. The values may
+    // already be those the file shows (as_shown); their text is the same.
     const std::string text = table_text(values, false);
     std::string file;
     if (const int failed = platform::read_file(name, text.size() + 1, false, file, size))

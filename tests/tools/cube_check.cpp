@@ -5,7 +5,7 @@
 //
 //   build/tests/cube_check [count] [seed]
 #include "arith/cube.h"
-#include "mpfr_cube.h"
+#include "mpfr_reference.h"
 
 #include <atomic>
 #include <bit>

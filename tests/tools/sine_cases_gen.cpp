@@ -12,7 +12,7 @@
 // b = frac(2^e 2/pi); every m with |m b - p| < 1/(2m) is such a multiple
 // (Legendre), so the smallest multiple of each q in [2^52, 2^53) covers
 // every case that matters.
-#include "mpfr_sine.h"
+#include "mpfr_reference.h"
 
 #include <mpfr.h>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #ifdef CUBE_TEST_MPFR
-#include "tools/mpfr_cube.h"
+#include "tools/mpfr_reference.h"
 #endif
 
 namespace {

@@ -34,7 +34,7 @@
 
 #ifdef SINE_TEST_MPFR
 #include "arith/sine_reduction.h"
-#include "tools/mpfr_sine.h"
+#include "tools/mpfr_reference.h"
 #endif
 
 using testing_support::Rng;
