@@ -1,31 +1,27 @@
-// The reduction of sin x's argument by pi/2, for the sine that does not
-// trust the C library's own (sine_reduced.cpp). Internal to the arithmetic
-// layer; a test checks the table of 2/pi against an independent
-// computation.
+// The reduction of sin x's argument by pi/2, shared by the sine's two
+// paths (sine.cpp, sine_accurate.cpp). Internal to the arithmetic layer.
 #pragma once
 
 #include <cstdint>
 
 namespace tabfunc::sine_detail {
 
-using ext = long double;
-
-// |x| = k pi/2 + r with |r| <= pi/4 (a little more for moderate arguments),
-// r = h + l, |l| < 2^-63 |h|.
-struct Reduced {
-    ext h, l;
-    unsigned k;
+// a = k pi/2 + r with |r| <= pi/4 (and a little more: see sine_reduction.cpp),
+// |r| = mantissa 2^exponent, the mantissa a fraction in [1/2, 1) of Words
+// 32-bit words, the most significant first.
+template <int Words> struct Reduced {
+    unsigned k;    // modulo 4 is what matters
+    bool negative; // r < 0
+    int exponent;
+    std::uint32_t mantissa[Words];
 };
 
-// The reduction of a, pi/4 < a <= the largest double: Cody and Waite's
-// below 2^20 where it is exact enough, Payne and Hanek's otherwise.
-Reduced reduce(double a);
+// For the fast path: |r| to within 2^-90 of itself.
+Reduced<3> reduce_short(double a);
+// For the accurate path: |r| to within 2^-170 of itself.
+Reduced<6> reduce_long(double a);
 
-// The bits of 2/pi that the reduction works with: the 1280-bit integer
-// floor(2^1216 * 2/pi), 32 bits to a word, the most significant first. Its
-// first 64 bits are zero, so that the window of bits an argument below 2^54
-// reads needs no case of its own.
-inline constexpr int two_over_pi_words = 40;
-extern const std::uint32_t two_over_pi[two_over_pi_words];
+// Both for 1/2 <= a <= the largest double; NaN and the infinities are
+// the caller's.
 
 } // namespace tabfunc::sine_detail

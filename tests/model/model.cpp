@@ -3,13 +3,17 @@
 // program with. It shares no code with the program: every number goes
 // through printf, every answer through std::cin (its numbers read as GCC reads them), every file
 // through fopen, and every expression is written out in the 80-bit extended format the slow,
-// obvious way. Keep it simple rather than fast; a clever model could share a clever bug. Only sin x
-// and x³ come from where the program takes them: the C library's sin, or the argument reduction the
-// program does where that sin is inaccurate (MinGW-w64), and the exact cube (or the C library's pow
-// where the build is configured so), each with tests of its own.
+// obvious way. Keep it simple rather than fast; a clever model could share a clever bug. sin x is
+// MPFR's, rounded correctly, where MPFR is here (MODEL_MPFR_SINE); elsewhere (the cross builds) it
+// and x³ come from where the program takes them (the program's own correctly rounded sine, or
+// the C library's where the build is configured so; the exact cube, or the C library's pow), each
+// with tests of its own.
 
 #include "arith/cube.h"
 #include "arith/sine.h"
+#ifdef MODEL_MPFR_SINE
+#include "tools/mpfr_reference.h"
+#endif
 
 #include <cfloat>
 // Boost's emulation only where long double is not the 80-bit format: a
@@ -58,6 +62,14 @@ std::string num(double v) {
         s = mant + digits;
     }
     return s;
+}
+
+double sine(double x) {
+#ifdef MODEL_MPFR_SINE
+    return correctly_rounded_sine(x);
+#else
+    return tabfunc::sine(x);
+#endif
 }
 
 void out(const std::string &s) {
@@ -296,6 +308,10 @@ void chain(rec &l, const rec &other, int choice) {
 } // namespace
 
 int main() {
+#ifdef MODEL_MPFR_SINE
+    mpfr_set_emin(-1073); // subnormal sines rounded as a double's are
+    mpfr_set_emax(1024);
+#endif
     out(" enter the beginning of the  function ");
     std::fflush(stdout);
     double begin = read_grid_number("the beginning must be a number");
@@ -322,7 +338,7 @@ int main() {
     rec f2 = construct(begin, end, step);
     f2.values.resize(f2.count);
     for (int i = 0; i < f2.count; ++i)
-        f2.values[i] = tabfunc::sine(abscissa(i, step, begin));
+        f2.values[i] = sine(abscissa(i, step, begin));
     out("y=sin(x) \n");
     list(f2);
     out("\n ");
