@@ -16,8 +16,8 @@
 // The fast path, on a = |x|, in four steps:
 // 1. Reduction. Below 301.5/128 (about 2.3555, short of 3 pi/4, so that
 //    sin a is 0.7 or more there) a is its own argument; beyond, a = k pi/2
-//    + r, |r| <= pi/4, r = +-(rh + rl) to within 2^-90 of itself, |rl| <
-//    2^-52 rh (sine_reduction.cpp).
+//    + r, |r| <= pi/4 + 2^-30, r = +-(rh + rl) to within 2^-78 of itself,
+//    |rl| < 2^-52 rh (sine_reduction.cpp).
 // 2. Table. rh = i/128 + t with i the nearest integer to 128 rh, so |t| <=
 //    2^-8 and t is exact; `nodes` holds sin and cos of i/128 as S = s_hi +
 //    s_lo and C = c_hi + c_lo, each to within 2^-106 of itself.
@@ -754,21 +754,14 @@ inline bool rounds_surely(double y, double e) {
     return y + e * (1 + 0x1p-10) == y;
 }
 
-// The rest of step 1 for a reduced argument: rh + rl from r's mantissa
-// (53 bits and 43), and the sign of the result.
+// The rest of step 1 for a reduced argument: sin x = +-sin r for even k,
+// +-cos r for odd k.
 inline bool sine_of_reduced(double a, bool negative, double &result) {
-    const sine_detail::Reduced<3> r = sine_detail::reduce_short(a);
-    const uint64_t top = uint64_t{r.mantissa[0]} << 21 | r.mantissa[1] >> 11;
-    const uint64_t rest = (uint64_t{r.mantissa[1]} & 0x7FF) << 32 | r.mantissa[2];
-    const double rh = std::bit_cast<double>(static_cast<uint64_t>(r.exponent + 1022) << 52 |
-                                            (top & 0xFFFFFFFFFFFFF));
-    const double rl = static_cast<double>(static_cast<std::int64_t>(rest)) *
-                      std::bit_cast<double>(static_cast<uint64_t>(r.exponent - 96 + 1023) << 52);
-    // sin x = +-sin r for even k, +-cos r for odd k.
+    const sine_detail::Pair r = sine_detail::reduce_short(a);
     const bool cosine = (r.k & 1) != 0;
     negative = (negative != ((r.k & 2) != 0)) != (!cosine && r.negative);
     double y, e;
-    evaluate<true>(rh, rl, cosine, y, e);
+    evaluate<true>(r.hi, r.lo, cosine, y, e);
     result = negative ? -y : y;
     return rounds_surely(y, e);
 }

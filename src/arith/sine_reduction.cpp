@@ -1,7 +1,15 @@
-// The reduction of sin x's argument: a = k pi/2 + r with |r| <= pi/4, after
-// Payne and Hanek, in integers only, so that every target gets the same
-// bits (i686 and WebAssembly included, with products of two 32-bit words
-// at most).
+// The reduction of sin x's argument: a = k pi/2 + r with |r| <= pi/4.
+//
+// Below 2^20 the fast path's reduction is Cody and Waite's, in double
+// arithmetic: r = a - k p1 - k p2 - k p3 with pi/2 = p1 + p2 + p3 to within
+// 2^-122, p1 and p2 of 33 bits so that their products by k < 2^20 are exact.
+// a - k p1 is exact too (the two are within a factor of two), the second
+// difference is kept with its error, and the third product and the last sum
+// round by at most 2^-101.6 each: r is off by less than 2^-100.4, which is
+// 2^-78.4 of itself once |r| >= 2^-22. Below that, and from 2^20 on, it
+// takes the way the accurate path always takes, after Payne and Hanek, in
+// integers only, so that every target gets the same bits (i686 and
+// WebAssembly included, with products of two 32-bit words at most):
 //
 // 1. a = m 2^e with m the 53-bit integer significand. a 2/pi mod 4 needs
 //    only the bits of 2/pi from 2^(1-e) down: a bit of weight 2^-i with
@@ -19,8 +27,8 @@
 // 2^-61.6 (x = 6381956970095103 2^797 lies within 2^-60.9 of a multiple of
 // pi/2), so the 2^54 units that steps 2 and 3 may lose are at most
 // 2^(117.6 - 32 W) of it; the truncations of step 4 add less than 2^(3 - 32 K).
-// With W = 7 and K = 3 that is below 2^-90, with W = 10 and K = 6 below
-// 2^-185.
+// With W = 7 and K = 3 that is below 2^-90 (the fast path's hi + lo holds
+// the mantissa's 96 bits exactly), with W = 10 and K = 6 below 2^-185.
 #include "arith/sine_reduction.h"
 
 #include "arith/words.h"
@@ -136,10 +144,58 @@ template <int W, int K> Reduced<K> reduce(double a) {
     return out;
 }
 
+// Cody and Waite's reduction, for pi/4 < a < 2^20; false where |r| < 2^-22.
+bool reduce_moderate(double a, Pair &out) {
+    constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
+    constexpr double p1 = 0x1.921fb544p+0, p2 = 0x1.0b4611a6p-34, p3 = 0x1.3198a2e037073p-69;
+    // The nearest integer to a 2/pi, or, within 2^-32 of a half-integer,
+    // its neighbour: |r| stays within pi/4 + 2^-30.
+    const double k = (a * two_over_pi + 0x1.8p+52) - 0x1.8p+52;
+    const double r1 = a - k * p1;
+    const double q2 = k * p2;
+    const double r2 = r1 - q2;
+    const double taken = r1 - r2; // the exact error of r2, by Knuth's TwoSum
+    const double e2 = (r1 - (r2 + taken)) + (taken - q2);
+    if (!(r2 >= 0x1p-22 || r2 <= -0x1p-22))
+        return false;
+    double hi = r2 + (e2 - k * p3);
+    double lo = (e2 - k * p3) - (hi - r2); // Fast2Sum: |r2| > |e2 - k p3|
+    out.k = static_cast<unsigned>(k);
+    out.negative = hi < 0;
+    if (out.negative) {
+        hi = -hi;
+        lo = -lo;
+    }
+    out.hi = hi;
+    out.lo = lo;
+    return true;
+}
+
+// 2^e as a double, for -1022 <= e <= 1023.
+double power_of_two(int e) {
+    return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
+}
+
 } // namespace
 
-Reduced<3> reduce_short(double a) {
-    return reduce<7, 3>(a);
+Pair reduce_short(double a) {
+    Pair out;
+    if (a < 0x1p20 && reduce_moderate(a, out))
+        return out;
+    const Reduced<3> r = reduce<7, 3>(a);
+    // The mantissa's first 53 bits and its other 43, then their sum
+    // normalized by Fast2Sum.
+    const uint64_t top = uint64_t{r.mantissa[0]} << 21 | r.mantissa[1] >> 11;
+    const uint64_t rest = (uint64_t{r.mantissa[1]} & 0x7FF) << 32 | r.mantissa[2];
+    const double hi =
+        static_cast<double>(static_cast<std::int64_t>(top)) * power_of_two(r.exponent - 53);
+    const double lo =
+        static_cast<double>(static_cast<std::int64_t>(rest)) * power_of_two(r.exponent - 96);
+    out.hi = hi + lo;
+    out.lo = lo - (out.hi - hi);
+    out.k = r.k;
+    out.negative = r.negative;
+    return out;
 }
 
 Reduced<6> reduce_long(double a) {

@@ -18,9 +18,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -337,6 +339,48 @@ std::vector<Case> grids() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, Dialogue, ::testing::ValuesIn(grids()), case_name);
+
+// ---- One-point products at the hardest arguments of sin x ------------
+
+// "x x 1 4 1" at about 300 of the published cases hardest to round sin x
+// (tests/data/sin-hard-cases.txt): a grid of one point, whose product is
+// resampled onto one point, so that the fitted line's slope and intercept
+// are ratios of the rounding errors of its sums and turn on the last bit
+// of sin x. The numbers of each run are those of the model of the dialogue
+// with MPFR's sine (tests/tools/one-point-products.sh), so that every
+// build, through wine and qemu too, is held to the same bytes.
+std::vector<Case> one_point_products() {
+    std::ifstream in(TABFUNC_TEST_DATA "/one-point-products.txt");
+    std::vector<Case> cases;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            f.push_back(field);
+        if (f.size() != 6)
+            throw std::runtime_error("a line of one-point-products.txt has no six fields: " + line);
+        const std::string &x = f[0], &cube = f[1], &sine = f[2], &product = f[3], &fitted = f[5];
+        const std::string equation = f[4] == "-" ? "" : f[4] + "\n";
+        cases.push_back({.name = "HardSine" + std::to_string(cases.size()),
+                         .input = x + " " + x + " 1 4 1",
+                         .out = up_to_menu({cube}, {sine}) +
+                                combined_part(" multiply: \n ", {product}) +
+                                chain_part({product}, equation, {fitted}),
+                         .files = {{"f1.txt", table_file({cube})},
+                                   {"f2.txt", table_file({sine})},
+                                   {"f3.txt", table_file({product})},
+                                   {"Interpol.txt", table_file({product})},
+                                   {"approximation.txt", table_file({fitted})}}});
+    }
+    if (cases.size() < 250)
+        throw std::runtime_error("one-point-products.txt holds too few cases");
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePointProducts, Dialogue, ::testing::ValuesIn(one_point_products()),
+                         case_name);
 
 // ---- Menu answers outside 1 to 4 ---------------------------------------
 
