@@ -72,6 +72,7 @@ using std::uint64_t;
 // halves of s_hi and c_hi, as Veltkamp's split makes them, for Dekker's
 // product. 14 KiB.
 struct Node {
+    // cppcheck-suppress unusedStructMember ; read by evaluate<>, which cppcheck does not expand
     double s_hi, s_lo, c_hi, c_lo, s_top, c_top;
 };
 constexpr Node nodes[302] = {
@@ -708,8 +709,8 @@ inline void fast_two_sum(double a, double b, double &s, double &e) {
 // sum's lowest bits; t = rh - i/128, exact, the two being within a factor
 // of two.
 struct Near {
-    const Node &node;
-    double t;
+    const Node &node; // cppcheck-suppress unusedStructMember ; read by evaluate<>
+    double t;         // cppcheck-suppress unusedStructMember
 };
 inline Near nearest_node(double rh) {
     const double shifted = rh * 128 + 0x1.8p+52;
@@ -722,7 +723,9 @@ inline Near nearest_node(double rh) {
 // leaves their terms out.
 template <bool reduced>
 inline void evaluate(double rh, double rl, bool cosine, double &y, double &e) {
-    const auto [node, t] = nearest_node(rh);
+    const Near near = nearest_node(rh);
+    const Node &node = near.node;
+    const double t = near.t;
     const double z = t * t;
     const double sin_tail = t * z * (sin3 + z * (sin5 + z * sin7));
     const double cos_tail = z * (-0.5 + z * (cos4 + z * cos6));
@@ -776,8 +779,9 @@ double sine(double x) {
     if (magnitude >= 0x7FF0000000000000) // NaN, infinities
         return x - x;
     const double a = std::bit_cast<double>(magnitude);
-    double y, e;
+    double y;
     if (a < unreduced_limit) {
+        double e;
         evaluate<false>(a, 0, false, y, e);
         if (rounds_surely(y, e))
             return x < 0 ? -y : y;

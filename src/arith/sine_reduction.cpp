@@ -34,6 +34,7 @@
 #include "arith/words.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace tabfunc::sine_detail {
@@ -83,9 +84,9 @@ template <int W, int K> Reduced<K> reduce(double a) {
     // the multiplications do not wait for one another's carries.
     uint64_t lo_lo[W], hi_lo[W - 1];
     for (int j = 0; j < W; ++j)
-        lo_lo[j] = uint64_t{m_lo} * w[j];
+        lo_lo[j] = static_cast<uint64_t>(m_lo) * w[j];
     for (int j = 0; j < W - 1; ++j)
-        hi_lo[j] = uint64_t{m_hi} * w[j];
+        hi_lo[j] = static_cast<uint64_t>(m_hi) * w[j];
     uint32_t v[W];
     uint64_t column = low(lo_lo[0]);
     v[0] = low(column);
@@ -96,7 +97,7 @@ template <int W, int K> Reduced<K> reduce(double a) {
     }
 
     // Step 3.
-    Reduced<K> out;
+    Reduced<K> out{};
     out.negative = (v[W - 1] >> 29 & 1) != 0;
     out.k = (v[W - 1] >> 30) + (out.negative ? 1 : 0);
     const uint32_t flip = out.negative ? 0xFFFFFFFF : 0;
@@ -109,12 +110,8 @@ template <int W, int K> Reduced<K> reduce(double a) {
     int top = W - 1;
     while (top > 0 && v[top] == 0)
         --top;
-    if (v[top] == 0) { // r = 0: no double does it, pi/2 being irrational
-        out.exponent = 0;
-        for (uint32_t &word : out.mantissa)
-            word = 0;
+    if (v[top] == 0) // r = 0: no double does it, pi/2 being irrational
         return out;
-    }
     const int lead = std::countl_zero(v[top]);
     const int p = 32 * top + 31 - lead;
     const auto word = [&v](int i) { return i >= 0 ? v[i] : 0u; };
@@ -146,17 +143,17 @@ template <int W, int K> Reduced<K> reduce(double a) {
 
 // Cody and Waite's reduction, for pi/4 < a < 2^20; false where |r| < 2^-22.
 bool reduce_moderate(double a, Pair &out) {
-    constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
+    constexpr double inverse_half_pi = 0x1.45f306dc9c883p-1;
     constexpr double p1 = 0x1.921fb544p+0, p2 = 0x1.0b4611a6p-34, p3 = 0x1.3198a2e037073p-69;
     // The nearest integer to a 2/pi, or, within 2^-32 of a half-integer,
     // its neighbour: |r| stays within pi/4 + 2^-30.
-    const double k = (a * two_over_pi + 0x1.8p+52) - 0x1.8p+52;
+    const double k = (a * inverse_half_pi + 0x1.8p+52) - 0x1.8p+52;
     const double r1 = a - k * p1;
     const double q2 = k * p2;
     const double r2 = r1 - q2;
     const double taken = r1 - r2; // the exact error of r2, by Knuth's TwoSum
     const double e2 = (r1 - (r2 + taken)) + (taken - q2);
-    if (!(r2 >= 0x1p-22 || r2 <= -0x1p-22))
+    if (std::fabs(r2) < 0x1p-22)
         return false;
     double hi = r2 + (e2 - k * p3);
     double lo = (e2 - k * p3) - (hi - r2); // Fast2Sum: |r2| > |e2 - k p3|
