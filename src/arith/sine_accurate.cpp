@@ -22,10 +22,11 @@
 // through (|sin'| <= 1, and |r| / sin |r| <= 1.12, |r| tan |r| <= 0.79).
 //
 // Step 3 rounds the computed value, which decides the exact one: the
-// searches for the doubles whose sine is hardest to round (Lefevre and
-// Muller's) found none whose sine lies within 2^-126 of itself of a
-// midpoint between two doubles. None lies on one: the sine of a nonzero
-// rational number is irrational.
+// published searches for the doubles whose sine is hardest to round found
+// none whose sine lies closer to a midpoint between two doubles than 2^-108
+// of itself (the closest in tests/data/sin-hard-cases.txt, at
+// 0x1.55a1feaa926f1p-16, is 2^-107.4 away), far beyond 2^-183. None lies on
+// one: the sine of a nonzero rational number is irrational.
 #include "arith/sine_accurate.h"
 
 #include "arith/sine_reduction.h"
