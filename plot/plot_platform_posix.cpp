@@ -2,6 +2,8 @@
 
 #include "plot_platform.h"
 
+#include "platform/posix_support.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -24,29 +26,24 @@ namespace {
 // it was drawing into. Read by the signal handler, so plain memory set
 // before the child or the file comes into being.
 volatile pid_t running_child = 0;
-char image_in_progress[4096];
+tabfunc::platform::posix::SignalSafeName image_in_progress;
+
+using tabfunc::platform::posix::retried;
 
 extern "C" void tidy_away() {
     if (running_child > 0)
         ::kill(running_child, SIGKILL);
-    if (image_in_progress[0] != '\0')
-        ::unlink(image_in_progress);
+    if (!image_in_progress.empty())
+        ::unlink(image_in_progress.c_str());
 }
 
 void care_for(const std::string &name) {
-    image_in_progress[0] = '\0';
-    const std::size_t n = std::min(name.size(), sizeof image_in_progress - 1);
-    if (n == 0)
-        return;
-    std::memcpy(image_in_progress + 1, name.data() + 1, n - 1);
-    image_in_progress[n] = '\0';
-    image_in_progress[0] = name[0];
+    image_in_progress.set(name);
     tabfunc::platform::on_interruption(tidy_away);
 }
 
 void stop_caring(const char *name) {
-    if (std::strcmp(name, image_in_progress) == 0)
-        image_in_progress[0] = '\0';
+    image_in_progress.clear_if(name);
 }
 
 } // namespace
@@ -73,9 +70,8 @@ int open_to_read(const char *name, int &fd, std::uint64_t &size) {
 int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got) {
     got = 0;
     while (got < size) {
-        const ssize_t n = ::pread(fd, data + got, size - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = retried(
+            [&] { return ::pread(fd, data + got, size - got, static_cast<off_t>(offset + got)); });
         if (n < 0)
             return errno;
         if (n == 0)
@@ -156,9 +152,7 @@ bool exchange(int to_child, std::string_view input, int from_child, std::string 
             ready[count] = {from_child, POLLIN, 0};
             drain = static_cast<int>(count++);
         }
-        const int polled = ::poll(ready, count, left_until(deadline));
-        if (polled < 0 && errno == EINTR)
-            continue;
+        const int polled = retried([&] { return ::poll(ready, count, left_until(deadline)); });
         if (polled < 0)
             break; // cannot wait for either: give up on both
         if (polled == 0) {
@@ -170,20 +164,20 @@ bool exchange(int to_child, std::string_view input, int from_child, std::string 
         }
         if (feed >= 0 && ready[feed].revents != 0) {
             const std::size_t piece = std::min<std::size_t>(input.size() - sent, sizeof buffer);
-            const ssize_t n = ::write(to_child, input.data() + sent, piece);
+            const ssize_t n = retried([&] { return ::write(to_child, input.data() + sent, piece); });
             if (n > 0)
                 sent += static_cast<std::size_t>(n);
-            else if (!(n < 0 && (errno == EAGAIN || errno == EINTR)))
+            else if (!(n < 0 && errno == EAGAIN))
                 stop_feeding(); // EPIPE: the child has stopped reading
             if (to_child >= 0 && sent == input.size())
                 stop_feeding();
         }
         if (drain >= 0 && ready[drain].revents != 0) {
-            const ssize_t n = ::read(from_child, buffer, sizeof buffer);
+            const ssize_t n = retried([&] { return ::read(from_child, buffer, sizeof buffer); });
             if (n > 0) {
                 const std::size_t room = keep - std::min(keep, errors.size());
                 errors.append(buffer, std::min(room, static_cast<std::size_t>(n)));
-            } else if (!(n < 0 && (errno == EAGAIN || errno == EINTR))) {
+            } else if (!(n < 0 && errno == EAGAIN)) {
                 ::close(from_child);
                 from_child = -1;
             }
@@ -284,18 +278,17 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     // Its streams closed, it may still run: waited for until the deadline.
     int wstatus = 0;
     for (;;) {
-        const pid_t done = in_time ? ::waitpid(child, &wstatus, WNOHANG) : 0;
+        const pid_t done = in_time ? retried([&] { return ::waitpid(child, &wstatus, WNOHANG); }) : 0;
         if (done == child)
             break;
-        if (done < 0 && errno != EINTR) {
+        if (done < 0) {
             run.start_error = errno;
             running_child = 0;
             return run;
         }
         if (!in_time || left_until(deadline) == 0) {
             ::kill(child, SIGKILL);
-            while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
-            }
+            retried([&] { return ::waitpid(child, &wstatus, 0); });
             run.stopped = true;
             break;
         }

@@ -1,39 +1,50 @@
 #include "run_answers.h"
 
+#include "dialogue/refusals.h"
 #include "io/answers.h"
 #include "io/errors.h"
 #include "table/grid.h"
+#include "table/problem.h"
 #include "text/numtext.h"
 
 #include <sstream>
 
 namespace tabfunc::plot {
 
-RunAnswers read_run_answers(const std::vector<std::string> &words) {
-    std::string text;
-    for (const std::string &w : words)
-        text.append(w).append(" ");
-    std::istringstream in(text);
+namespace {
+
+// The answers read from one stream of the words, as the dialogue reads
+// them; what it refuses comes up as its problems.
+RunAnswers read_answers(std::istream &in) {
     tabfunc::set_answers(&in);
     RunAnswers a;
-    const tabfunc::Answer begin = tabfunc::read_number("the beginning of the function");
-    const tabfunc::Answer end = tabfunc::read_number("the end of the function");
-    const tabfunc::Answer step = tabfunc::read_step();
+    const Answer begin = read_number(AnswerName::begin);
+    const Answer end = read_number(AnswerName::end);
+    const Answer step = read_step();
     a.begin = begin.value;
     a.end = end.value;
     a.step = step.value;
-    a.points = tabfunc::grid_size(a.begin, a.end, a.step, {begin.text, end.text, step.text});
-    const int choice = tabfunc::read_choice();
+    try {
+        a.points = grid_size(a.begin, a.end, a.step);
+    } catch (const TableProblem &problem) {
+        throw Refusal(refusal_text(problem, {&begin.typed, &end.typed, &step.typed}));
+    }
+    const int choice = read_choice();
     if (choice < 1 || choice > 4) {
         throw Refusal("the menu choice is " + std::to_string(choice) +
                       ": the dialogue answers it with NOOOOO and makes no combined table; "
                       "expected 1, 2, 3 or 4");
     }
     a.op = static_cast<Operation>(choice);
-    const tabfunc::Answer new_step = tabfunc::read_new_step();
+    const Answer new_step = read_new_step();
     a.new_step = new_step.value;
-    a.new_points = tabfunc::new_grid_size(a.begin, a.end, a.new_step, {.step = new_step.text});
-    tabfunc::set_answers(nullptr);
+    try {
+        a.new_points = new_grid_size(a.begin, a.end, a.new_step);
+    } catch (TableProblem &problem) {
+        problem.typed_step = new_step.typed;
+        problem.step_typed = true;
+        throw Refusal(refusal_text(problem));
+    }
     if (a.points == 0) {
         throw Refusal("the grid from " + shortest_text(a.begin) + " to " + shortest_text(a.end) +
                       " by " + shortest_text(a.step) +
@@ -41,6 +52,23 @@ RunAnswers read_run_answers(const std::vector<std::string> &words) {
                       "above the beginning");
     }
     return a;
+}
+
+} // namespace
+
+RunAnswers read_run_answers(const std::vector<std::string> &words) {
+    std::string text;
+    for (const std::string &w : words)
+        text.append(w).append(" ");
+    std::istringstream in(text);
+    struct Back { // to standard input, however the reading ends
+        ~Back() { tabfunc::set_answers(nullptr); }
+    } back;
+    try {
+        return read_answers(in);
+    } catch (const AnswerProblem &problem) {
+        throw Refusal(refusal_text(problem));
+    }
 }
 
 std::string answers_text(const RunAnswers &a) {

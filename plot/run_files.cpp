@@ -5,6 +5,7 @@
 #include "plot_platform.h"
 #include "table/numerics.h"
 #include "table/table_line.h"
+#include "text/decimal.h"
 #include "text/numtext.h"
 
 #include <algorithm>
@@ -20,44 +21,11 @@ namespace {
 
 const char *const other_answers = "were the files made with other answers?";
 
-// The value a number's text reads as, for a text of at most six
-// significant digits as the program writes it: the digits times a power
-// of ten within 10^22 is one exact product or quotient of two doubles,
-// rounded once, as a correct conversion rounds; other texts go to the
-// text layer's conversion. For the text of a finite value.
+// The value a number's text reads as, by the text layer's reader.
 double read_back(const char *from, const char *to) {
-    const char *p = from;
-    const bool negative = p < to && *p == '-';
-    p += negative ? 1 : 0;
-    std::uint32_t digits = 0;
-    int exponent = 0;
-    bool point = false;
-    for (; p < to && ((*p >= '0' && *p <= '9') || *p == '.'); ++p) {
-        if (*p == '.') {
-            point = true;
-            continue;
-        }
-        digits = digits * 10 + static_cast<std::uint32_t>(*p - '0');
-        exponent -= point ? 1 : 0;
-    }
-    if (p < to && *p == 'e') {
-        int e = 0;
-        const bool down = p + 1 < to && p[1] == '-';
-        for (p += 2; p < to && *p >= '0' && *p <= '9'; ++p)
-            e = e * 10 + (*p - '0');
-        exponent += down ? -e : e;
-    }
-    if (p != to || exponent < -22 || exponent > 22 || digits > 9999999) {
-        double v = 0;
-        decimal_value(std::string_view(from, static_cast<std::size_t>(to - from)), v);
-        return v;
-    }
-    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double d = static_cast<double>(digits);
-    const double v = exponent >= 0 ? d * powers[exponent] : d / powers[-exponent];
-    return negative ? -v : v;
+    Decimal d;
+    d.read(std::string_view(from, static_cast<std::size_t>(to - from)));
+    return d.value();
 }
 
 // The lines the run writes for `values`, as a table file holds them, with

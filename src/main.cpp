@@ -4,18 +4,21 @@
 //
 // The program's top: the dialogue (here) and its command line (cli.h), over
 // the layers below, each in its folder and using only those under it:
-// table/ (the record and its numerics), io/ (answers, output, the error
-// policy), text/ (number text), arith/ (the extended arithmetic and the
-// sine) and platform/ (the operating system).
+// dialogue/ (the words of every refusal), table/ (the record and its
+// numerics), io/ (answers, output, the error policy), text/ (number text),
+// arith/ (the extended arithmetic and the sine) and platform/ (the
+// operating system). An answer travels down as a number; what cannot be
+// done comes back up as a kind and numbers, worded here.
 
 #include "cli.h"
+#include "dialogue/refusals.h"
 #include "io/answers.h"
 #include "io/errors.h"
 #include "io/textout.h"
 #include "platform/platform.h"
 #include "table/func.h"
-#include "table/grid.h"
-#include "table/memory.h"
+#include "table/problem.h"
+#include "table/resources.h"
 
 #include <new>
 #include <string>
@@ -23,6 +26,7 @@
 namespace {
 
 using tabfunc::Answer;
+using tabfunc::AnswerName;
 using tabfunc::console;
 using tabfunc::func;
 using tabfunc::TextOut;
@@ -49,31 +53,37 @@ void dispatch(int choice, func &f1, const func &f2, func &f3) {
     }
 }
 
-void dialogue() {
+// The grid's three answers, kept for a refusal to quote.
+struct Grid {
+    Answer begin, end, step;
+};
+
+void dialogue(Grid &grid) {
     TextOut &out = console();
 
     out.write(" enter the beginning of the  function ");
-    const Answer begin = tabfunc::read_number("the beginning of the function");
+    grid.begin = tabfunc::read_number(AnswerName::begin);
     out.write("\n enter the end of the  function ");
-    const Answer end = tabfunc::read_number("the end of the function");
+    grid.end = tabfunc::read_number(AnswerName::end);
     out.write("\n enter the step of the 1st function ");
-    const Answer step = tabfunc::read_step();
-    // Refused with the answers as typed; the record counts the same grid.
-    tabfunc::grid_size(begin.value, end.value, step.value, {begin.text, end.text, step.text});
+    grid.step = tabfunc::read_step();
 
-    func f1(begin.value, end.value, step.value);
+    // The record counts the grid, once, and refuses one too large.
+    func f1(grid.begin.value, grid.end.value, grid.step.value);
     const int points = f1.points_count();
-    // The two test tables and the copy of the second that an operator takes.
+    // The two test tables and the copy of the second that an operator
+    // takes; f1.txt and f2.txt.
     tabfunc::require_memory(3, points);
+    tabfunc::require_disk({{"f1.txt", false}, {"f2.txt", false}}, points);
     f1.massiv1();
     f1.list_and_save("f1.txt", "\n ");
 
-    func f2(begin.value, end.value, step.value);
+    func f2(grid.begin.value, grid.end.value, grid.step.value);
     f2.massiv2();
     f2.list_and_save("f2.txt", "\n ");
 
     out.write("\n");
-    func f3(begin.value, end.value, step.value);
+    func f3(grid.begin.value, grid.end.value, grid.step.value);
 
     out.write(" \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n");
     const int choice = tabfunc::read_choice();
@@ -82,7 +92,9 @@ void dialogue() {
     try {
         dispatch(choice, f1, f2, f3);
     } catch (const std::bad_alloc &) {
-        throw tabfunc::Refusal(tabfunc::out_of_memory(points));
+        tabfunc::TableProblem problem(tabfunc::TableProblem::Kind::no_memory);
+        problem.count = points;
+        throw problem;
     }
 }
 
@@ -94,11 +106,16 @@ int main(int argc, char **argv) {
     // the program, answered without touching a file.
     if (argc > 1)
         return tabfunc::answer_arguments(argc, argv);
+    Grid grid;
     try {
-        dialogue();
-    } catch (const tabfunc::Refusal &refusal) {
+        dialogue(grid);
+    } catch (const tabfunc::AnswerProblem &problem) {
         console().flush();
-        tabfunc::complain(refusal.what());
+        tabfunc::complain(tabfunc::refusal_text(problem));
+    } catch (const tabfunc::TableProblem &problem) {
+        console().flush();
+        tabfunc::complain(tabfunc::refusal_text(
+            problem, {&grid.begin.typed, &grid.end.typed, &grid.step.typed}));
     } catch (const std::bad_alloc &) {
         console().flush();
         tabfunc::complain("not enough memory; expected a larger step or a shorter interval");

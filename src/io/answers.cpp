@@ -1,17 +1,12 @@
 #include "io/answers.h"
 
-#include "io/errors.h"
-#include "io/message_text.h"
 #include "io/textout.h"
 #include "platform/platform.h"
-#include "text/numtext.h"
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <streambuf>
-#include <string>
-#include <utility>
 
 namespace tabfunc {
 
@@ -19,31 +14,14 @@ namespace {
 
 // The characters of the answers: standard input, read through the platform
 // layer so that a failed read is told apart from the end of the input, or
-// a test's stream. While a token is being recorded it keeps every
-// character the extraction takes, and only those: the one that ends the
-// token is looked at but stays for the next answer.
+// a test's stream.
 class AnswerSource : public std::streambuf {
   public:
     void read_from(std::streambuf *other) {
         other_ = other;
         setg(nullptr, nullptr, nullptr);
-        mark_ = nullptr;
         ended_ = false;
         error_ = 0;
-        recording_ = false;
-        text_.clear();
-    }
-
-    void start_token() {
-        recording_ = true;
-        text_.clear();
-        mark_ = gptr();
-    }
-
-    std::string end_token() {
-        keep_taken();
-        recording_ = false;
-        return std::move(text_);
     }
 
     // The errno value of a failed read of standard input, or 0.
@@ -53,7 +31,6 @@ class AnswerSource : public std::streambuf {
     int_type underflow() override {
         if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
-        keep_taken();
         std::size_t got = 0;
         if (!ended_) {
             if (other_ != nullptr) {
@@ -69,7 +46,6 @@ class AnswerSource : public std::streambuf {
             }
         }
         setg(buffer_, buffer_, buffer_ + got);
-        mark_ = buffer_;
         if (got == 0) {
             // Once ended, always ended: a terminal's end of input is not
             // read past.
@@ -80,20 +56,10 @@ class AnswerSource : public std::streambuf {
     }
 
   private:
-    // Adds what was taken since the mark to the token being recorded.
-    void keep_taken() {
-        if (recording_ && mark_ != nullptr)
-            text_.append(mark_, static_cast<std::size_t>(gptr() - mark_));
-        mark_ = gptr();
-    }
-
     std::streambuf *other_ = nullptr;
     char buffer_[4096] = {};
-    const char *mark_ = nullptr;
     bool ended_ = false;
     int error_ = 0;
-    bool recording_ = false;
-    std::string text_;
 };
 
 AnswerSource &source() {
@@ -102,82 +68,55 @@ AnswerSource &source() {
 }
 
 // A read that failed ends the dialogue at the first answer that meets it,
-// even inside a token: the characters it could not read might have
-// belonged to that token.
-void refuse_if_unreadable() {
+// even inside a number: the characters it could not read might have
+// belonged to it.
+void refuse_if_unreadable(AnswerName name) {
     if (const int error = source().error())
-        throw Refusal("cannot read standard input: " + platform::error_text(error));
+        throw AnswerProblem(name, AnswerProblem::Kind::unreadable, {}, error);
 }
-
-enum class Got { number, missing, no_digits, out_of_range };
 
 // Everything written so far reaches the console before the program waits;
 // input ending is told apart from an answer without digits by looking for
 // a token first. True when there is one to read.
-bool answer_ahead() {
+bool answer_ahead(AnswerName name) {
     console().flush();
     std::istream &in = answers();
     in >> std::ws;
     if (in.good())
         return true;
-    refuse_if_unreadable();
+    refuse_if_unreadable(name);
     return false; // ended
 }
 
 // Takes from `in` the characters of a number as the standard extraction of
-// a double takes them in the "C" locale, so that every C++ library reads
-// an answer alike: a sign; digits with at most one point; after a digit,
-// one 'e' or 'E' and its sign. The first character that does not fit
-// stays for the next answer. True when the input ended meanwhile.
-bool take_number(std::streambuf &in) {
+// a double takes them (Decimal::take), into `typed`; the first character
+// that does not fit stays for the next answer. True when the input ended
+// meanwhile.
+bool take_number(std::streambuf &in, Decimal &typed) {
     using traits = std::streambuf::traits_type;
-    int c = in.sgetc();
-    const auto next = [&] { c = in.snextc(); };
-    if (c == '+' || c == '-')
-        next();
-    bool digits = false;
-    while (c == '0') {
-        digits = true;
-        next();
-    }
-    bool point = false;
-    bool exponent = false;
-    while (!traits::eq_int_type(c, traits::eof())) {
-        if (c >= '0' && c <= '9') {
-            digits = true;
-        } else if (c == '.' && !point && !exponent) {
-            point = true;
-        } else if ((c == 'e' || c == 'E') && !exponent && digits) {
-            exponent = true;
-            next();
-            if (c != '+' && c != '-')
-                continue; // looked at afresh, as a digit or as the end
-        } else {
-            break;
-        }
-        next();
-    }
-    return traits::eq_int_type(c, traits::eof());
+    for (int c = in.sgetc(); !traits::eq_int_type(c, traits::eof()); c = in.snextc())
+        if (!typed.take(traits::to_char_type(c)))
+            return false;
+    return true;
 }
 
-Got extract(Answer &answer) {
-    if (!answer_ahead())
+enum class Got { number, missing, no_digits, out_of_range };
+
+Got extract(AnswerName name, Answer &answer) {
+    if (!answer_ahead(name))
         return Got::missing;
     std::istream &in = answers();
-    source().start_token();
-    const bool ended = take_number(*in.rdbuf());
-    answer.text = source().end_token();
-    if (ended) {
+    if (take_number(*in.rdbuf(), answer.typed)) {
         in.setstate(std::ios::eofbit);
-        refuse_if_unreadable();
+        refuse_if_unreadable(name);
     }
     // As the standard extraction stores them: 0 when the text is no
     // number ("1e", "."), the largest double of the sign beyond the range.
-    double value = 0;
-    if (!decimal_value(answer.text, value)) {
+    if (!answer.typed.is_number()) {
         answer.value = 0;
         return Got::no_digits;
     }
+    const double value = answer.typed.value();
     if (std::isinf(value)) {
         const double largest = std::numeric_limits<double>::max();
         answer.value = value > 0 ? largest : -largest;
@@ -187,11 +126,8 @@ Got extract(Answer &answer) {
     return Got::number;
 }
 
-[[noreturn]] void refuse(std::string_view what, std::string_view problem,
-                         std::string_view expected) {
-    std::string text(what);
-    text.append(problem).append("; expected ").append(expected);
-    throw Refusal(text);
+[[noreturn]] void refuse(AnswerName name, AnswerProblem::Kind kind, const Answer &answer = {}) {
+    throw AnswerProblem(name, kind, answer);
 }
 
 } // namespace
@@ -206,59 +142,54 @@ void set_answers(std::istream *in) {
     answers().clear();
 }
 
-Answer read_number(std::string_view what) {
+Answer read_number(AnswerName name) {
     Answer answer;
-    switch (extract(answer)) {
+    switch (extract(name, answer)) {
     case Got::number:
         return answer;
     case Got::missing:
-        refuse(what, " is missing: the input ended", "a number");
+        refuse(name, AnswerProblem::Kind::missing);
     case Got::no_digits:
-        refuse(what, " is not a number", "a decimal number such as 0.5 or -2e3");
+        refuse(name, AnswerProblem::Kind::not_a_number, answer);
     case Got::out_of_range:
-        refuse(what, " is beyond the range of double", "a number of magnitude below 1.8e308");
+        refuse(name, AnswerProblem::Kind::beyond_range, answer);
     }
     return answer;
 }
 
 Answer read_step() {
-    Answer step = read_number("the step of the function");
-    if (!(step.value > 0)) {
-        throw Refusal(answer_is("the step of the function", step.value, step.text) +
-                      "; expected a positive number such as 0.1");
-    }
+    Answer step = read_number(AnswerName::step);
+    if (!(step.value > 0))
+        refuse(AnswerName::step, AnswerProblem::Kind::not_positive, step);
     return step;
 }
 
 Answer read_new_step() {
     Answer answer;
-    switch (extract(answer)) {
+    switch (extract(AnswerName::new_step, answer)) {
     case Got::out_of_range:
-        if (answer.value < 0) {
-            refuse("the new step, " + quoted(answer.text),
-                   ", is beyond the range of double and negative",
-                   "a positive number such as 0.25");
-        }
+        if (answer.value < 0)
+            refuse(AnswerName::new_step, AnswerProblem::Kind::beyond_range, answer);
         answers().clear();
         return answer;
     case Got::number:
         return answer;
     case Got::missing:
-        refuse("the new step", " is missing: the input ended", "a positive number");
+        refuse(AnswerName::new_step, AnswerProblem::Kind::missing);
     case Got::no_digits:
-        refuse("the new step", " is not a number", "a positive number such as 0.25");
+        refuse(AnswerName::new_step, AnswerProblem::Kind::not_a_number, answer);
     }
     return answer;
 }
 
 int read_choice() {
-    if (!answer_ahead())
-        throw Refusal("the menu choice is missing: the input ended; expected 1, 2, 3 or 4");
+    if (!answer_ahead(AnswerName::choice))
+        refuse(AnswerName::choice, AnswerProblem::Kind::missing);
     std::istream &in = answers();
     int choice = 0;
     in >> choice;
     if (in.eof())
-        refuse_if_unreadable();
+        refuse_if_unreadable(AnswerName::choice);
     if (in.fail()) {
         // The stored 0 or nearest int is the answer; the rest of the line is
         // still there for the next question.

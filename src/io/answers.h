@@ -1,39 +1,63 @@
-// Reading the user's answers with the standard stream extraction, and
-// refusing answers the dialogue cannot go on with.
+// Reading the user's answers, number by number, as GCC's standard
+// extraction of a double reads them, whatever the C++ library: an answer of
+// any length in constant memory. An answer the dialogue cannot go on with
+// is reported as an AnswerProblem, which the program above words
+// (dialogue/refusals.h).
 #pragma once
 
+#include "text/decimal.h"
+
+#include <exception>
 #include <istream>
-#include <string>
-#include <string_view>
 
 namespace tabfunc {
 
 // Where answers come from: standard input, or the stream a test gives
-// (nullptr goes back to standard input). Either way they are read through
-// one stream that keeps the text of each number it extracts.
+// (nullptr goes back to standard input).
 std::istream &answers();
 void set_answers(std::istream *in);
 
-// A number answered and the text it was read from: the characters the
-// extraction took, so that a message can say what was typed.
+// The answers of the dialogue, in its order.
+enum class AnswerName { begin, end, step, choice, new_step };
+
+// A number answered: its value, and the number as it was typed, so that a
+// message can say what was typed.
 struct Answer {
     double value = 0;
-    std::string text;
+    Decimal typed;
 };
 
-// Reads a double that must be a usable number: input that has ended, an
-// answer without digits and one beyond the double range are refused.
-// `what` names the answer in the message ("the beginning of the function").
-Answer read_number(std::string_view what);
+// An answer that is refused: which, why, and what was typed.
+class AnswerProblem : public std::exception {
+  public:
+    enum class Kind {
+        missing,      // the input ended before it
+        not_a_number, // no digits where a number was expected
+        beyond_range, // beyond the double range (the new step: and negative)
+        not_positive, // a step of zero or below
+        unreadable,   // standard input could not be read: `error`
+    };
+    AnswerProblem(AnswerName n, Kind k, const Answer &a = {}, int e = 0)
+        : name(n), kind(k), answer(a), error(e) {}
+    const char *what() const noexcept override { return "an answer the dialogue cannot use"; }
 
-// Reads the step of the grid, which must also be positive: refused as
-// "the step of the function is -0.5; expected a positive number such as
-// 0.1" otherwise.
+    AnswerName name;
+    Kind kind;
+    Answer answer;
+    int error; // the errno value of `unreadable`
+};
+
+// Reads a double that must be a usable number (the beginning or the end):
+// input that has ended, an answer without digits and one beyond the double
+// range are refused.
+Answer read_number(AnswerName name);
+
+// Reads the step of the grid, which must also be positive.
 Answer read_step();
 
 // Reads the new step: as `read_number`, except that a positive value beyond
 // the double range is taken as the largest double, as the stream stores it;
-// a negative one is refused.
+// a negative one is refused. Whether it is positive is the grid's to say.
 Answer read_new_step();
 
 // Reads the menu choice. Only input that has ended is refused; an answer
@@ -41,8 +65,7 @@ Answer read_new_step();
 // stream stores them.
 int read_choice();
 
-// Every read above refuses standard input that cannot be read ("cannot
-// read standard input: <the system's words>") rather than taking the
-// failure for the end of the input.
+// Every read above refuses standard input that cannot be read (unreadable)
+// rather than taking the failure for the end of the input.
 
 } // namespace tabfunc

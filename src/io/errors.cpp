@@ -19,14 +19,18 @@ std::string_view program_name() {
     return name;
 }
 
-void complain(std::string_view what) {
+void tell(std::string_view what) {
     std::string line(name);
     line.append(": ").append(what);
     line.push_back('\n');
     // Unbuffered on purpose: the message must not wait for, or be lost
     // with, any buffered output. If even this fails there is nowhere left
-    // to say it; the exit status still tells.
+    // to say it; for a complaint the exit status still tells.
     (void)platform::write_all(platform::standard_error, line.data(), line.size());
+}
+
+void complain(std::string_view what) {
+    tell(what);
     status = 1;
 }
 

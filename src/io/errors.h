@@ -10,8 +10,11 @@
 // - A file or standard output that cannot be written is reported through
 //   `complain` once, when it is found, and the run goes on; the exit status
 //   becomes 1.
+// - A wait the user should know of (another run holds Interpol.txt) is told
+//   through `tell`, and changes nothing else.
 // Every message is one line on standard error: the program's name, ": " and
-// the text, which says what was wrong and what is expected.
+// the text, which says what was wrong and what is expected, or what the
+// program is doing.
 #pragma once
 
 #include <stdexcept>
@@ -34,6 +37,10 @@ std::string_view program_name();
 // Writes "<program>: <what>" and a line end on standard error and makes the
 // run end with exit status 1.
 void complain(std::string_view what);
+
+// Writes "<program>: <what>" and a line end on standard error, and nothing
+// more.
+void tell(std::string_view what);
 
 // 0, or 1 once anything has been complained about.
 int exit_status();

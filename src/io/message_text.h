@@ -1,8 +1,11 @@
 // The words of messages, written once for every message of both
-// programs: how a text the user gave is shown, how a number is named
-// beside the text it was typed as, and a count of points.
+// programs: how a text from outside is shown, how a number is named beside
+// the text it was typed as, a count of points, a number of bytes.
 #pragma once
 
+#include "text/decimal.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,10 @@ namespace tabfunc {
 // - everything else, UTF-8 included, as it is.
 std::string quoted(std::string_view text);
 
+// The same for a number as typed, of which only its start and its length
+// are kept.
+std::string quoted(const Decimal &typed);
+
 // The same without cutting, for a text whose end matters as much as its
 // start (another program's message): control characters as \xNN.
 std::string escaped(std::string_view text);
@@ -24,18 +31,18 @@ std::string escaped(std::string_view text);
 // "1 point", "0 points", "3 points".
 std::string points_text(long long n);
 
-// A number in a message: the shortest text of `value`, or, when the text
+// A number of bytes in three significant digits and a decimal unit:
+// "512 bytes", "4.1 kB", "30.1 GB".
+std::string bytes_text(std::uint64_t n);
+
+// A number in a message: the shortest text of `value`, or, when the number
 // typed is another number than that, the text typed followed by
-// " (read as <value>)". An empty `typed` names the value alone.
-std::string as_typed(double value, std::string_view typed);
+// " (read as <value>)". Without a typed number (nullptr), the value alone.
+std::string as_typed(double value, const Decimal *typed);
 
-// "<what> is <value>", or "<what>, <typed>, reads as <value>" when the text
-// typed is another number than the value's shortest text (1e-4950 reads as
-// 0). Text that differs only in spelling (0.50, +1, 1e0) is the same number.
-std::string answer_is(std::string_view what, double value, std::string_view typed);
-
-// True when the two decimal texts name the same number exactly, zero's
-// sign included ("0.50" and "5e-1"; not "0" and "-0").
-bool same_decimal(std::string_view a, std::string_view b);
+// "<what> is <value>", or "<what>, <typed>, reads as <value>" when the
+// number typed is another number than the value's shortest text (1e-4950
+// reads as 0). Spellings of the same number (0.50, +1, 1e0) are the same.
+std::string answer_is(std::string_view what, double value, const Decimal *typed);
 
 } // namespace tabfunc

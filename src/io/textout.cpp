@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tabfunc {
@@ -22,15 +23,22 @@ void TextOut::open_replace(const char *name) {
     fd_ = replacement_.fd;
 }
 
+namespace {
+
+void say_waiting() {
+    tell("waiting for another run of the program to finish writing Interpol.txt");
+}
+
+} // namespace
+
 void TextOut::open_append(const char *name) {
     close();
     name_ = name;
     failed_ = false;
-    mode_ = Mode::fd_owned;
-    int error = 0;
-    fd_ = platform::open_for_appending(name, error);
-    if (fd_ < 0)
+    mode_ = Mode::appending;
+    if (const int error = platform::begin_appending(name, appending_, say_waiting))
         fail(error);
+    fd_ = appending_.fd;
 }
 
 void TextOut::attach(int fd, std::string_view name) {
@@ -61,13 +69,22 @@ void TextOut::write(std::string_view text) {
 }
 
 void TextOut::drain() {
+    // An appended file gets whole lines only, the rest kept for the next
+    // piece: whatever ends the program between two writes leaves no line
+    // cut.
+    std::size_t out = used_;
+    if (mode_ == Mode::appending) {
+        while (out > 0 && buffer_[out - 1] != '\n')
+            --out;
+    }
     if (mode_ == Mode::capture) {
-        capture_->append(buffer_, used_);
+        capture_->append(buffer_, out);
     } else if (!failed_ && mode_ != Mode::closed && fd_ >= 0) {
-        if (const int error = platform::write_all(fd_, buffer_, used_))
+        if (const int error = platform::write_all(fd_, buffer_, out))
             fail(error);
     }
-    used_ = 0;
+    std::memmove(buffer_, buffer_ + out, used_ - out);
+    used_ -= out;
 }
 
 void TextOut::flush() {
@@ -76,9 +93,14 @@ void TextOut::flush() {
 
 void TextOut::close() {
     drain();
-    if (mode_ == Mode::fd_owned && fd_ >= 0) {
-        // Some file systems report a failed write only here.
-        if (const int error = platform::close_file(fd_))
+    if (mode_ == Mode::appending && used_ > 0)
+        fail(EIO); // no line end to finish on: never the case for a table
+    used_ = 0;
+    if (mode_ == Mode::appending && fd_ >= 0) {
+        // Some file systems report a failed write only at the close.
+        if (failed_)
+            platform::abandon_appending(appending_);
+        else if (const int error = platform::finish_appending(appending_))
             fail(error);
     } else if (mode_ == Mode::replacing && fd_ >= 0) {
         if (failed_)

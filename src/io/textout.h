@@ -33,7 +33,11 @@ class TextOut {
     // written to it.
     void open_replace(const char *name);
     // Opens `name` for appending, created when absent, never truncated,
-    // what is appended starting on a line of its own.
+    // and held for this run alone while it writes: what is appended starts
+    // a line of its own, goes out in pieces that end at line ends, and is
+    // taken away again should any write fail (the file then stays as it
+    // was). A wait for another run that holds the file is told once,
+    // after a second.
     void open_append(const char *name);
     // Writes to an already open descriptor that this object does not own.
     void attach(int fd, std::string_view name);
@@ -58,7 +62,7 @@ class TextOut {
     void close();
 
   private:
-    enum class Mode { closed, fd_owned, fd_borrowed, capture, replacing };
+    enum class Mode { closed, appending, fd_borrowed, capture, replacing };
     void drain();
     void fail(int error);
 
@@ -68,6 +72,7 @@ class TextOut {
     std::string name_;
     std::string *capture_ = nullptr;
     platform::Replacement replacement_;
+    platform::Appending appending_;
     std::size_t used_ = 0;
     char buffer_[capacity] = {};
 };

@@ -3,7 +3,8 @@
 #include "io/answers.h"
 #include "io/textout.h"
 #include "table/grid.h"
-#include "table/memory.h"
+#include "table/problem.h"
+#include "table/resources.h"
 #include "table/table_line.h"
 #include "text/numtext.h"
 
@@ -131,22 +132,34 @@ func func::chain(Operation op, func &other) {
     values = std::move(combined);
     release(combined);
 
+    require_disk({{"f3.txt", false}}, count);
     list_and_save("f3.txt", "");
     console().write("enter new step");
     const Answer answer = read_new_step();
     newstep = answer.value;
-    // Refused here, with the answer as typed, rather than halfway into the
-    // resampling's output.
-    new_grid_size(begin, end, newstep, {.step = answer.text});
+    // The new grid is counted, and refused with the answer as typed, before
+    // anything of the resampling is written or allocated.
+    int m = 0;
+    try {
+        m = new_grid_size(begin, end, newstep);
+        require_disk({{"Interpol.txt", true}, {"approximation.txt", false}}, m);
+    } catch (TableProblem &problem) {
+        problem.typed_step = answer.typed;
+        problem.step_typed = true;
+        throw;
+    }
     console().write("interpolation: ");
-    interpolation(begin, end, newstep);
+    resample_onto(begin, newstep, m);
     console().write(" approximation: ");
     approximation(begin, end, newstep);
     return returned;
 }
 
 void func::interpolation(double x0, double x1, double h) {
-    const int m = new_grid_size(x0, x1, h);
+    resample_onto(x0, h, new_grid_size(x0, x1, h));
+}
+
+void func::resample_onto(double x0, double h, int m) {
     make_table(result, m);
     // The new values are listed and appended after the whole table is
     // computed, which leaves the files exactly as listing each point right

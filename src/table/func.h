@@ -26,7 +26,7 @@ class func {
     // does not pass `end`. The point count is ((end - begin) / step + 1)
     // truncated toward zero:
     // - below one (end below begin, or not a number): an empty grid;
-    // - more than max_points: refused (Refusal), nothing allocated.
+    // - more than max_points: refused (TableProblem), nothing allocated.
     func(double begin, double end, double step);
 
     // Fill `values` with x cubed and with sin x at the grid's abscissae,
@@ -46,7 +46,9 @@ class func {
     // Combine this table with `other` point by point, then run the chain:
     // list and save the combined table to "f3.txt", ask for the new step,
     // resample onto it and fit a straight line. Each returns a record over
-    // this record's grid without a table.
+    // this record's grid without a table. Each step is refused
+    // (TableProblem, AnswerProblem) before it writes anything when its
+    // answer cannot be used or its tables or files cannot fit.
     func operator+(func other);
     func operator-(func other);
     func operator/(func other);
@@ -80,6 +82,8 @@ class func {
 
   private:
     func chain(Operation op, func &other);
+    // interpolation's work, onto the m points from x0 by h, counted before.
+    void resample_onto(double x0, double h, int m);
 
     std::vector<double> result;   // being built by interpolation/approximation
     std::vector<double> values;   // the current table

@@ -6,21 +6,11 @@
 #include "arith/extended.h"
 
 #include <cstdint>
-#include <string_view>
 
 namespace tabfunc {
 
 // Largest grid the program accepts: the point count is a signed 32-bit int.
 inline constexpr double max_points = 2147483647.0;
-
-// The texts a grid's three numbers were typed as, for a refusal to quote
-// where a text is another number than the value read from it (see
-// as_typed in io/message_text.h); an empty text names the value alone.
-struct GridTexts {
-    std::string_view begin = {};
-    std::string_view end = {};
-    std::string_view step = {};
-};
 
 // (hi - lo) / h + 1 evaluated at extended precision and rounded once to
 // double, as a record stores it.
@@ -30,13 +20,13 @@ double grid_points(double lo, double hi, double h);
 // ((end - begin) / step + 1) truncated toward zero;
 // - NaN or below one point: 0 (an end two or more steps below the
 //   beginning is an empty grid too, not a negative count);
-// - beyond max_points: refused (Refusal), with the grid's numbers as typed
-//   where `typed` has them.
-int grid_size(double begin, double end, double step, const GridTexts &typed = {});
+// - beyond max_points: refused (TableProblem, too_many_points).
+int grid_size(double begin, double end, double step);
 
 // The point count of the resampling grid from x0 by h up to x1, counted
-// the same way; a step that is not positive, or NaN, is refused too.
-int new_grid_size(double x0, double x1, double h, const GridTexts &typed = {});
+// the same way; a step that is not positive, or NaN, is refused too
+// (TableProblem, step_not_positive). The problems say `new_grid`.
+int new_grid_size(double x0, double x1, double h);
 
 // Abscissa number i of the grid from `begin` by `step`: i * step + begin at
 // extended precision, rounded once to double. Inline: every loop over a

@@ -33,12 +33,4 @@ char *write_number_reference(char *out, double v);
 // digits could make a count of 2147483648 look like one within the limit.
 std::string shortest_text(double v);
 
-// Reads the decimal number `text`, [+-]digits[.digits][(e|E)[+-]digits]
-// with a digit in the mantissa and nothing else: the nearest double to
-// it, rounded once, ties to even, into `value`. Beyond the doubles'
-// range the value is an infinity of the number's sign; below the smallest
-// subnormal, a zero of its sign. False, with `value` untouched, for any
-// other text.
-bool decimal_value(std::string_view text, double &value);
-
 } // namespace tabfunc

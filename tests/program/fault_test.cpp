@@ -391,13 +391,14 @@ std::vector<FaultCase> fault_cases() {
          .files = typical_after_earlier_interpol(),
          .status = 0},
         // An earlier run stopped in the middle of an Interpol.txt line: the
-        // line is ended, and this run's lines start lines of their own.
+        // cut line is taken away, so that its cut value never reads as a
+        // whole one, and this run's lines follow the whole lines.
         {.name = "InterpolCutInALineByAnEarlierRun",
          .planted = {{"Interpol.txt", Put::cut_line}},
          .files =
              [] {
                  auto f = typical_files;
-                 f["Interpol.txt"] = "0 0 \n1 0.36\n" + f["Interpol.txt"];
+                 f["Interpol.txt"] = "0 0 \n" + f["Interpol.txt"];
                  return f;
              }(),
          .status = 0},
@@ -490,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(fault_cases()),
 // Some file systems report a write they could not complete only when the
 // file is closed. The file is reported, once, and the run ends with status
 // 1: a table replaced whole is then not replaced, the earlier one staying;
-// Interpol.txt, only appended to, holds what was written.
+// Interpol.txt is as it was before the run, without its lines.
 TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
     SKIP_UNLESS_DIRECT();
     if (sanitized) {
@@ -508,8 +509,7 @@ TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
         EXPECT_EQ(r.status, 1) << name;
         expect_err_lines(r.err, {cannot_write(name, EIO)});
         auto expected = typical_after_earlier_interpol();
-        if (name == "f3.txt")
-            expected["f3.txt"] = earlier("f3.txt");
+        expected[name] = earlier(name);
         EXPECT_EQ(r.files, expected) << name;
         EXPECT_EQ(r.out, typical_out) << name;
     }
@@ -836,9 +836,9 @@ TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
 
 // Under a file size limit the kernel sends SIGXFSZ, which would end the run
 // at the first file. The program must instead report each file and go on:
-// each table replaced whole stays the earlier run's, and Interpol.txt holds
-// what fitted below the limit.
-TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
+// each table replaced whole stays the earlier run's, and so does
+// Interpol.txt, whose lines that fitted below the limit are taken back.
+TEST(FileSizeLimit, EachFileReportedAndEveryFileLeftAsItWas) {
     SKIP_UNLESS_DIRECT();
     const std::string input = "0 1000 1 1 1"; // about 17 kB in each of the five files
     RunResult clean;
@@ -874,8 +874,7 @@ TEST(FileSizeLimit, EachFileReportedAndFilledUpToTheLimit) {
     ASSERT_EQ(r.files.size(), 5u);
     for (const auto &[name, bytes] : clean.files) {
         ASSERT_GT(bytes.size(), limit) << name;
-        EXPECT_EQ(r.files.at(name), name == "Interpol.txt" ? bytes.substr(0, limit) : earlier(name))
-            << name;
+        EXPECT_EQ(r.files.at(name), earlier(name)) << name;
     }
 }
 

@@ -1,14 +1,12 @@
-// Unit tests of the answer reader: the text it keeps of each number, and
-// when a message quotes that text rather than the value read from it.
+// Unit tests of the answer reader: what it takes of each number, what it
+// leaves for the next answer, and what it refuses.
 #include "io/answers.h"
-#include "io/errors.h"
 #include "io/message_text.h"
 #include "io/textout.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -34,34 +32,46 @@ class Answers : public ::testing::Test {
     std::istringstream input_;
 };
 
+using tabfunc::AnswerName;
+using tabfunc::AnswerProblem;
+
+std::string typed(const tabfunc::Answer &a) {
+    return std::string(a.typed.start());
+}
+
 // The text is what the extraction took: not the blanks before it, not
 // what stops it, which stays for the next answer.
 TEST_F(Answers, KeepTheTextTheNumberWasReadFrom) {
     answer(" \n\t-1e-4950\n0.5-2 +.25e+1");
-    tabfunc::Answer a = tabfunc::read_number("a");
-    EXPECT_EQ(a.text, "-1e-4950");
+    tabfunc::Answer a = tabfunc::read_number(AnswerName::begin);
+    EXPECT_EQ(typed(a), "-1e-4950");
     EXPECT_TRUE(a.value == 0 && std::signbit(a.value));
-    a = tabfunc::read_number("b");
-    EXPECT_EQ(a.text, "0.5");
+    a = tabfunc::read_number(AnswerName::end);
+    EXPECT_EQ(typed(a), "0.5");
     EXPECT_EQ(a.value, 0.5);
-    a = tabfunc::read_number("c");
-    EXPECT_EQ(a.text, "-2");
+    a = tabfunc::read_number(AnswerName::begin);
+    EXPECT_EQ(typed(a), "-2");
     EXPECT_EQ(a.value, -2);
     a = tabfunc::read_new_step();
-    EXPECT_EQ(a.text, "+.25e+1");
+    EXPECT_EQ(typed(a), "+.25e+1");
     EXPECT_EQ(a.value, 2.5);
 }
 
-TEST_F(Answers, KeepTheWholeTextOfAVeryLongNumber) {
-    const std::string digits = "0." + std::string(10000, '0') + "1";
+// A number of any length is read in constant memory: its start and its
+// length are kept for a message, which cuts it short and says how long it
+// was; its value comes from the digits that decide it.
+TEST_F(Answers, AVeryLongNumberIsReadWhole) {
+    const std::string digits = "0." + std::string(1000000, '0') + "1";
     answer(digits + " 2");
     tabfunc::Answer a = tabfunc::read_new_step();
-    EXPECT_EQ(a.text, digits);
+    EXPECT_EQ(a.typed.length(), digits.size());
     EXPECT_EQ(a.value, 0);
-    EXPECT_EQ(tabfunc::read_number("next").text, "2");
-    // The message cuts it short and says how long it was.
-    EXPECT_EQ(tabfunc::answer_is("the new step", a.value, a.text),
-              "the new step, 0.000000000000000000000000000000... (10003 characters), reads as 0");
+    EXPECT_EQ(typed(tabfunc::read_number(AnswerName::end)), "2");
+    EXPECT_EQ(tabfunc::answer_is("the new step", a.value, &a.typed),
+              "the new step, 0.000000000000000000000000000000... (1000003 characters), reads as "
+              "0");
+    answer("1" + std::string(500000, '0') + "e-500000 ");
+    EXPECT_EQ(tabfunc::read_number(AnswerName::begin).value, 1);
 }
 
 // Unusual answers, read as GCC's standard library reads them whatever the
@@ -72,42 +82,47 @@ TEST_F(Answers, UnusualAnswersReadAsTheStandardExtractionReadsThem) {
         const char *typed;
         const char *taken;   // the text of the first answer
         double value;        // its value, when it is one
-        const char *refusal; // or the refusal's start
+        const char *refusal; // or the refusal: "beyond" or "not a number"
         const char *left;    // the text of the next answer, if there is one
     };
     const Row rows[] = {
-        {"1e999 1", "1e999", 0, "a is beyond the range of double", ""},
+        {"1e999 1", "1e999", 0, "beyond", ""},
         {"-3e-310 1", "-3e-310", -3e-310, nullptr, "1"},
         {"1e-320 1", "1e-320", 1e-320, nullptr, "1"},
         {"4.9e-324 1", "4.9e-324", 0x1p-1074, nullptr, "1"},
         {"0x1p3", "0", 0, nullptr, ""}, // then "x1p3" is no number
         {"0010.50 1", "0010.50", 10.5, nullptr, "1"},
-        {"inf 1", "", 0, "a is not a number", ""},
-        {"-inf 1", "-", 0, "a is not a number", ""},
-        {"nan 1", "", 0, "a is not a number", ""},
-        {"1e 1", "1e", 0, "a is not a number", ""},
-        {"1e+x", "1e+", 0, "a is not a number", ""},
-        {". 1", ".", 0, "a is not a number", ""},
+        {"inf 1", "", 0, "not a number", ""},
+        {"-inf 1", "-", 0, "not a number", ""},
+        {"nan 1", "", 0, "not a number", ""},
+        {"1e 1", "1e", 0, "not a number", ""},
+        {"1e+x", "1e+", 0, "not a number", ""},
+        {". 1", ".", 0, "not a number", ""},
         {"+.5 1", "+.5", 0.5, nullptr, "1"},
         {"1.5e+2x", "1.5e+2", 150, nullptr, ""},
         {"1..5", "1.", 1, nullptr, ".5"},
         {"2e3e4", "2e3", 2000, nullptr, ""},
-        {"-.e5", "-.", 0, "a is not a number", ""},
+        {"1e5.3 1", "1e5", 1e5, nullptr, ".3"}, // the point after an exponent ends it
+        {"-.e5", "-.", 0, "not a number", ""},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.typed);
         answer(r.typed);
         try {
-            const tabfunc::Answer a = tabfunc::read_number("a");
+            const tabfunc::Answer a = tabfunc::read_number(AnswerName::begin);
             EXPECT_EQ(r.refusal, nullptr) << "read as " << a.value;
-            EXPECT_EQ(a.text, r.taken);
+            EXPECT_EQ(typed(a), r.taken);
             EXPECT_EQ(a.value, r.value);
             if (*r.left != '\0') {
-                EXPECT_EQ(tabfunc::read_number("b").text, r.left);
+                EXPECT_EQ(typed(tabfunc::read_number(AnswerName::end)), r.left);
             }
-        } catch (const tabfunc::Refusal &refusal) {
-            ASSERT_NE(r.refusal, nullptr) << refusal.what();
-            EXPECT_EQ(std::string(refusal.what()).substr(0, std::strlen(r.refusal)), r.refusal);
+        } catch (const AnswerProblem &problem) {
+            ASSERT_NE(r.refusal, nullptr);
+            EXPECT_EQ(problem.kind, std::string(r.refusal) == "beyond"
+                                        ? AnswerProblem::Kind::beyond_range
+                                        : AnswerProblem::Kind::not_a_number);
+            EXPECT_EQ(problem.name, AnswerName::begin);
+            EXPECT_EQ(typed(problem.answer), r.taken);
         }
     }
     // The new step beyond the range is the largest double, as the stream
@@ -115,7 +130,29 @@ TEST_F(Answers, UnusualAnswersReadAsTheStandardExtractionReadsThem) {
     answer("1e999");
     EXPECT_EQ(tabfunc::read_new_step().value, std::numeric_limits<double>::max());
     answer("-1e999");
-    EXPECT_THROW(tabfunc::read_new_step(), tabfunc::Refusal);
+    EXPECT_THROW(tabfunc::read_new_step(), AnswerProblem);
+}
+
+// What ends the input before an answer, and a step that is not positive.
+TEST_F(Answers, MissingAnswersAndStepsThatAreNotPositive) {
+    const auto kind = [](auto read) {
+        try {
+            read();
+        } catch (const AnswerProblem &problem) {
+            return problem.kind;
+        }
+        return AnswerProblem::Kind::unreadable; // not refused: no kind of this test's
+    };
+    answer("  \n");
+    EXPECT_EQ(kind([] { tabfunc::read_number(AnswerName::end); }), AnswerProblem::Kind::missing);
+    answer("");
+    EXPECT_EQ(kind([] { tabfunc::read_choice(); }), AnswerProblem::Kind::missing);
+    for (const char *step : {"0", "-0.5", "-0"}) {
+        answer(step);
+        EXPECT_EQ(kind([] { tabfunc::read_step(); }), AnswerProblem::Kind::not_positive) << step;
+    }
+    answer("x");
+    EXPECT_EQ(tabfunc::read_choice(), 0);
 }
 
 } // namespace

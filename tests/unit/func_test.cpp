@@ -8,6 +8,9 @@
 // result the way func.cpp does.
 #include "table_fixture.h"
 
+#include "io/answers.h"
+#include "table/problem.h"
+
 namespace {
 
 using namespace table_fixture;
@@ -168,7 +171,7 @@ TEST_F(FuncTest, ResamplingRefusesAnUnusableStep) {
     for (double h : {0.0, -0.25, nan_value, 1e-10}) {
         SCOPED_TRACE(h);
         func f = func::with_table(0, 0.5, {0, 0.125, 1});
-        EXPECT_THROW(f.interpolation(0, 1, h), tabfunc::Refusal);
+        EXPECT_THROW(f.interpolation(0, 1, h), tabfunc::TableProblem);
         EXPECT_EQ(console_text(), "");
         EXPECT_FALSE(exists("Interpol.txt"));
         EXPECT_EQ(f.points_count(), 3);
@@ -453,13 +456,26 @@ TEST_F(FuncTest, TypicalRunOfTheSum) {
               table_file({"-0.0885668", "0.43857", "0.965706", "1.49284"}));
 }
 
+// A new step that is no number, or none, is the answer's to refuse; one
+// that is not positive, or gives too many points, the grid's, which keeps
+// the answer as typed for its message.
 TEST_F(FuncTest, ChainRefusesANewStepItCannotUse) {
     for (const char *new_step : {"0", "-0.5", "step", "", "1e-10"}) {
         SCOPED_TRACE(std::string("new step \"") + new_step + "\"");
         answer(new_step);
         func left = func::with_table(0, 0.5, {0, 1, 3});
         func right = func::with_table(0, 0.5, {0, 2, 4});
-        EXPECT_THROW(left + right, tabfunc::Refusal);
+        const bool a_number = *new_step != '\0' && *new_step != 's';
+        try {
+            left + right;
+            ADD_FAILURE() << "not refused";
+        } catch (const tabfunc::TableProblem &problem) {
+            EXPECT_TRUE(a_number);
+            EXPECT_TRUE(problem.new_grid && problem.step_typed);
+            EXPECT_EQ(problem.typed_step.start(), new_step);
+        } catch (const tabfunc::AnswerProblem &) {
+            EXPECT_FALSE(a_number);
+        }
         // The combined table is saved before the question is asked;
         // nothing after it is written.
         EXPECT_EQ(file("f3.txt"), table_file({"0", "3", "7"}));

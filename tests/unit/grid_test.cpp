@@ -3,6 +3,8 @@
 // does. Expected values are worked out from the arithmetic itself.
 #include "table_fixture.h"
 
+#include "table/problem.h"
+
 #include "table/grid.h"
 
 namespace {
@@ -82,34 +84,12 @@ TEST_F(FuncTest, AbscissaTenFromMinusOneIsNotZero) {
 }
 
 TEST_F(FuncTest, GridOfMorePointsThanAnIntHoldsIsRefused) {
-    EXPECT_THROW(func(0, 1, 1e-10), tabfunc::Refusal);
-    EXPECT_THROW(func(0, 2147483647, 1), tabfunc::Refusal); // 2147483648 points
+    EXPECT_THROW(func(0, 1, 1e-10), tabfunc::TableProblem);
+    EXPECT_THROW(func(0, 2147483647, 1), tabfunc::TableProblem); // 2147483648 points
     // The largest count is accepted; the constructor allocates no table.
     EXPECT_EQ(func(0, 2147483646, 1).points_count(), 2147483647);
     EXPECT_EQ(console_text(), "");
     EXPECT_TRUE(fs::is_empty("."));
-}
-
-// The message's count when the quotient is beyond the double range: the
-// stored count is infinity, the extended one says how far beyond.
-// DBL_MAX / 0.99999 + 1 is 1.79771e308, above DBL_MAX and half a unit
-// (1.7976931348623158e308), so it is stored as infinity, but below 1.8e308.
-TEST_F(FuncTest, CountBeyondTheDoubleRangeIsNamedByABoundThatHolds) {
-    const auto message = [](double begin, double end, double step) {
-        try {
-            tabfunc::grid_size(begin, end, step);
-        } catch (const tabfunc::Refusal &refusal) {
-            return std::string(refusal.what());
-        }
-        return std::string("not refused");
-    };
-    const std::string expected = " points; expected at most 2147483647 points: a larger step or a "
-                                 "shorter interval";
-    EXPECT_EQ(message(0, 1e308, 1e-300),
-              "the grid from 0 to 1e+308 by 1e-300 has more than 1.8e308" + expected);
-    EXPECT_EQ(message(0, std::numeric_limits<double>::max(), 0.99999),
-              "the grid from 0 to 1.7976931348623157e+308 by 0.99999 has more than 1.79e308" +
-                  expected);
 }
 
 } // namespace

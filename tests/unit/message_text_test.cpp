@@ -42,51 +42,41 @@ TEST(PointsText, OnePointAndOthers) {
     EXPECT_EQ(tabfunc::points_text(2147483647), "2147483647 points");
 }
 
-// Two texts are the same number when they name it exactly, however
-// spelled; the sign of zero counts, since the value's text shows it.
-TEST(SameDecimal, SpellingsOfOneNumberAndOtherNumbers) {
-    struct Case {
-        const char *a, *b;
-        bool same;
-    };
-    const Case cases[] = {
-        {"0", "0", true},
-        {"0.000", "0", true},
-        {"+0", "0", true},
-        {"0e999999999999999999999", "0", true}, // zero whatever the exponent
-        {"-0", "0", false},
-        {"-0.0e5", "-0", true},
-        {"1e-4950", "0", false},
-        {"0.50", "0.5", true},
-        {".5", "0.5", true},
-        {"5.", "5", true},
-        {"5e-1", "0.5", true},
-        {"0.05", "5e-2", true},
-        {"050", "5e+1", true},
-        {"100", "1e2", true},
-        {"1E+300", "1e+300", true},
-        {"123.456", "1.23456e2", true},
-        {"1.00000000000000000001e-10", "1e-10", false},
-        {"0.30000000000000001", "0.3", false},
-        {"1e309", "1.7976931348623157e+308", false},
-        {"12", "21", false},
-        {"1e", "1", false}, // not wholly a number
-        {".", "0", false},
-        {"1x", "1", false},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(tabfunc::same_decimal(c.a, c.b), c.same) << c.a << " and " << c.b;
-        EXPECT_EQ(tabfunc::same_decimal(c.b, c.a), c.same) << c.b << " and " << c.a;
-    }
+tabfunc::Decimal typed(const char *text) {
+    tabfunc::Decimal d;
+    d.read(text);
+    return d;
 }
 
+// The text typed is quoted only where it is another number than the
+// value's shortest text.
 TEST(AnswerIs, QuotesTheTextOnlyWhereItIsAnotherNumber) {
-    EXPECT_EQ(tabfunc::answer_is("the step", 0, "0.000"), "the step is 0");
-    EXPECT_EQ(tabfunc::answer_is("the step", -0.5, "-0.50"), "the step is -0.5");
-    EXPECT_EQ(tabfunc::answer_is("the step", 0, "1e-4950"), "the step, 1e-4950, reads as 0");
-    EXPECT_EQ(tabfunc::answer_is("the step", -0.5, ""), "the step is -0.5");
-    EXPECT_EQ(tabfunc::as_typed(1e300, "1e300"), "1e+300");
-    EXPECT_EQ(tabfunc::as_typed(0, "1e-4950"), "1e-4950 (read as 0)");
+    const auto is = [](double value, const char *text) {
+        const tabfunc::Decimal d = typed(text);
+        return tabfunc::answer_is("the step", value, &d);
+    };
+    EXPECT_EQ(is(0, "0.000"), "the step is 0");
+    EXPECT_EQ(is(-0.5, "-0.50"), "the step is -0.5");
+    EXPECT_EQ(is(0, "1e-4950"), "the step, 1e-4950, reads as 0");
+    EXPECT_EQ(is(-0.0, "-1e-4950"), "the step, -1e-4950, reads as -0");
+    EXPECT_EQ(tabfunc::answer_is("the step", -0.5, nullptr), "the step is -0.5");
+    const tabfunc::Decimal big = typed("1e300"), tiny = typed("1e-4950");
+    EXPECT_EQ(tabfunc::as_typed(1e300, &big), "1e+300");
+    EXPECT_EQ(tabfunc::as_typed(0, &tiny), "1e-4950 (read as 0)");
+    EXPECT_EQ(tabfunc::as_typed(0.1, nullptr), "0.1");
+}
+
+TEST(BytesText, ThreeDigitsAndADecimalUnit) {
+    const struct {
+        std::uint64_t n;
+        const char *text;
+    } rows[] = {
+        {0, "0 bytes"},          {1, "1 byte"},         {999, "999 bytes"},
+        {1000, "1 kB"},          {4096, "4.1 kB"},      {999499, "999 kB"},
+        {999500, "1 MB"},        {30123456789, "30.1 GB"}, {UINT64_MAX, "18.4 EB"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(tabfunc::bytes_text(r.n), r.text) << r.n;
 }
 
 } // namespace

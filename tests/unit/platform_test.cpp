@@ -68,19 +68,23 @@ std::string contents(const std::string &name) {
 }
 
 // The temporary file of a replacement is created exclusively: a symbolic
-// link already standing under its name (this process's id in it) is
-// neither followed nor written through, and nothing is replaced.
+// link already standing under its first name (this process's id and the
+// count 0 in it) is neither followed, written through nor removed; the
+// replacement takes the next name.
 TEST(Replacing, TemporaryFileIsCreatedExclusively) {
     namespace platform = tabfunc::platform;
     Folder dir;
     std::ofstream(dir / "victim") << "keep me";
     std::ofstream(dir / "table.txt") << "earlier";
-    const std::string planted = platform::name_beside(dir / "table.txt", ::getpid());
+    const std::string planted = platform::name_beside(dir / "table.txt", ::getpid(), 0);
     std::filesystem::create_symlink(dir / "victim", planted);
     platform::Replacement r;
-    EXPECT_EQ(platform::begin_replacing((dir / "table.txt").c_str(), r), EEXIST);
+    ASSERT_EQ(platform::begin_replacing((dir / "table.txt").c_str(), r), 0);
+    EXPECT_EQ(r.temporary, platform::name_beside(dir / "table.txt", ::getpid(), 1));
+    ASSERT_EQ(platform::write_all(r.fd, "new", 3), 0);
+    ASSERT_EQ(platform::finish_replacing(r), 0);
     EXPECT_EQ(contents(dir / "victim"), "keep me");
-    EXPECT_EQ(contents(dir / "table.txt"), "earlier");
+    EXPECT_EQ(contents(dir / "table.txt"), "new");
     EXPECT_TRUE(std::filesystem::is_symlink(planted));
 }
 

@@ -1,0 +1,150 @@
+// What the tables need of the machine (src/table/resources.cpp): which
+// tables are measured against the memory the system reports, and the disk
+// space a step's files take at the least.
+#include "table_fixture.h"
+
+#include "table/problem.h"
+#include "table/resources.h"
+
+#include <map>
+
+namespace {
+
+using namespace table_fixture;
+
+// ---------------------------------------------------------------------------
+// The memory check
+
+// The memory the system reports, as a test sets it.
+std::uint64_t reported_memory = 0;
+std::uint64_t reported() {
+    return reported_memory;
+}
+
+class MemoryCheck : public FuncTest {
+  protected:
+    void SetUp() override {
+        FuncTest::SetUp();
+        tabfunc::set_memory_available(reported);
+    }
+    void TearDown() override {
+        tabfunc::set_memory_available(nullptr);
+        FuncTest::TearDown();
+    }
+};
+
+// With another process holding nearly all memory, the system reports
+// almost none: a table of a few kilobytes must still be made, the
+// allocation deciding, and only tables of 64 MiB or more in all are
+// measured against the report.
+TEST_F(MemoryCheck, OnlyTablesOf64MiBOrMoreAreMeasured) {
+    reported_memory = 4096;
+    func small(0, 1, 0.001); // 1001 points: 8 kB
+    small.massiv1();
+    EXPECT_EQ(small.table().size(), 1001u);
+    console_text();
+
+    // 8388608 doubles are 64 MiB, 3 * 2796203 are 64 MiB and 24 bytes.
+    struct Case {
+        int tables, points;
+        bool refused;
+    };
+    for (const Case &c : {Case{1, 8388607, false}, Case{1, 8388608, true}, Case{3, 2796202, false},
+                          Case{3, 2796203, true}}) {
+        SCOPED_TRACE(std::to_string(c.tables) + " tables of " + std::to_string(c.points));
+        if (c.refused)
+            EXPECT_THROW(tabfunc::require_memory(c.tables, c.points), tabfunc::TableProblem);
+        else
+            EXPECT_NO_THROW(tabfunc::require_memory(c.tables, c.points));
+    }
+    // Enough reported: nothing is refused.
+    reported_memory = std::uint64_t{1} << 40;
+    EXPECT_NO_THROW(tabfunc::require_memory(3, 2147483647));
+}
+
+// A 32-bit build on 64-bit Windows is large-address-aware: the three
+// tables of a run may take more than 2 GiB in all, up to what its 4 GiB of
+// address space holds; more than that is refused before anything is made.
+TEST_F(FuncTest, ThirtyTwoBitBuildTakesTablesOfMoreThanTwoGiB) {
+    if (sizeof(void *) != 4)
+        GTEST_SKIP() << "for 32-bit builds";
+    constexpr int points = 110000000; // 880 MB a table, 2.64 GB for three
+    EXPECT_NO_THROW(tabfunc::require_memory(3, points));
+    std::vector<double> a, b, c;
+    EXPECT_NO_THROW({
+        tabfunc::make_table(a, points);
+        tabfunc::make_table(b, points);
+        tabfunc::make_table(c, points);
+    });
+    EXPECT_EQ(c.size(), static_cast<std::size_t>(points));
+    tabfunc::release(a);
+    tabfunc::release(b);
+    tabfunc::release(c);
+    // 4.8 GB cannot be in a 32-bit address space.
+    EXPECT_THROW(tabfunc::require_memory(3, 200000000), tabfunc::TableProblem);
+}
+
+// ---------------------------------------------------------------------------
+// The disk check
+
+// Each line "i v " and a line end takes its index's digits and four bytes
+// at the least.
+TEST(LeastTableBytes, DigitsOfEachIndexAndFourBytes) {
+    EXPECT_EQ(tabfunc::least_table_bytes(0), 0u);
+    EXPECT_EQ(tabfunc::least_table_bytes(1), 5u);   // "0 v \n"
+    EXPECT_EQ(tabfunc::least_table_bytes(10), 50u); // ten one-digit indices
+    EXPECT_EQ(tabfunc::least_table_bytes(11), 56u); // and the index 10
+    EXPECT_EQ(tabfunc::least_table_bytes(2147483647),
+              4 * 2147483647ULL + 10 + 2 * 90 + 3 * 900 + 4 * 9000 + 5 * 90000 + 6 * 900000 +
+                  7 * 9000000 + 8 * 90000000 + 9 * 900000000ULL + 10 * 1147483647ULL);
+}
+
+// The free space of each file's file system, as a test sets it: the file
+// name's first letter is its device.
+std::map<char, std::uint64_t> free_by_device;
+std::uint64_t stand_in_free(const char *name, std::uint64_t &device) {
+    device = static_cast<unsigned char>(name[0]);
+    return free_by_device[name[0]];
+}
+
+class DiskCheck : public ::testing::Test {
+  protected:
+    void SetUp() override { tabfunc::set_free_space(stand_in_free); }
+    void TearDown() override {
+        tabfunc::set_free_space(nullptr);
+        free_by_device.clear();
+    }
+};
+
+// A step fits where, on each file system, the files appended to and the
+// largest file replaced fit: 1000 lines take 6890 bytes at the least.
+TEST_F(DiskCheck, AppendedFilesAddUpAndReplacedOnesTakeTurns) {
+    const std::uint64_t table = tabfunc::least_table_bytes(1000);
+    ASSERT_EQ(table, 6890u);
+    const auto refused = [](std::initializer_list<tabfunc::StepFile> files) {
+        try {
+            tabfunc::require_disk(files, 1000);
+        } catch (const tabfunc::TableProblem &p) {
+            EXPECT_EQ(p.kind, tabfunc::TableProblem::Kind::no_disk_space);
+            EXPECT_EQ(p.count, 1000);
+            return p.needed;
+        }
+        return std::uint64_t{0};
+    };
+    free_by_device['a'] = table;
+    EXPECT_EQ(refused({{"a1", false}, {"a2", false}}), 0u); // one after the other
+    EXPECT_EQ(refused({{"a1", true}}), 0u);
+    EXPECT_EQ(refused({{"a1", true}, {"a2", false}}), 2 * table); // the block and the line
+    free_by_device['a'] = table - 1;
+    EXPECT_EQ(refused({{"a1", false}}), table);
+    // On two file systems, each holds its own.
+    free_by_device['a'] = table;
+    free_by_device['b'] = table;
+    EXPECT_EQ(refused({{"a1", true}, {"b2", false}}), 0u);
+    free_by_device['b'] = 0;
+    EXPECT_EQ(refused({{"a1", true}, {"b2", false}}), table);
+    // No points, no check.
+    EXPECT_NO_THROW(tabfunc::require_disk({{"b", true}}, 0));
+}
+
+} // namespace
