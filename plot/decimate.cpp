@@ -7,86 +7,125 @@
 
 namespace tabfunc::plot {
 
-Drawn decimate(double begin, double step, const std::vector<double> &values, double lo, double hi,
+namespace {
+
+// The points of one pixel column that are kept: its first, lowest,
+// highest and last, with the values left out between them (by index), so
+// that a gap between two kept points of one column is not lost.
+class Column {
+  public:
+    bool empty() const { return first_ < 0; }
+
+    void add(int i, double v) {
+        if (empty()) {
+            first_ = lowest_ = highest_ = last_ = i;
+            low_ = high_ = v;
+            return;
+        }
+        last_ = i;
+        if (v < low_) {
+            lowest_ = i;
+            low_ = v;
+        }
+        if (v > high_) {
+            highest_ = i;
+            high_ = v;
+        }
+    }
+
+    void left_out(int i) { left_out_at_.push_back(i); }
+
+    // Calls keep(i, gap_before) for the kept points in order; true when a
+    // value was left out after the last of them.
+    template <class Keep> bool flush(bool gap, Keep keep) {
+        int kept[4] = {first_, lowest_, highest_, last_};
+        std::sort(kept, kept + 4);
+        int previous = -1;
+        for (const int i : kept) {
+            if (i == previous)
+                continue;
+            const auto after = std::upper_bound(left_out_at_.begin(), left_out_at_.end(), previous);
+            keep(i, gap || (after != left_out_at_.end() && *after < i));
+            gap = false;
+            previous = i;
+        }
+        const bool gap_after = !left_out_at_.empty() && left_out_at_.back() > previous;
+        left_out_at_.clear();
+        first_ = lowest_ = highest_ = last_ = -1;
+        return gap_after;
+    }
+
+  private:
+    int first_ = -1, lowest_ = -1, highest_ = -1, last_ = -1;
+    double low_ = 0, high_ = 0;
+    std::vector<int> left_out_at_;
+};
+
+} // namespace
+
+Drawn decimate(double begin, double step, int n, const Values &value, double lo, double hi,
                int columns) {
     Drawn drawn;
-    const int n = static_cast<int>(values.size());
-    const bool every_point = n <= 4 * columns;
+    bool gap = false; // a left-out value since the last point kept
+    const auto keep = [&](int i, double v, bool gap_before) {
+        drawn.points.push_back({abscissa(begin, step, i), v, gap_before});
+    };
+
+    // Few enough: every finite point, each left-out one a gap.
+    if (n <= 4 * columns) {
+        for (int i = 0; i < n; ++i) {
+            const double v = value(i);
+            if (!std::isfinite(v)) {
+                ++drawn.left_out;
+                gap = true;
+                continue;
+            }
+            keep(i, v, gap);
+            gap = false;
+        }
+        return drawn;
+    }
+
+    // Otherwise column by column.
     const long double width = static_cast<long double>(hi) - lo;
-    auto column_of = [&](double x) {
+    const auto column_of = [&](double x) {
         if (!(width > 0))
             return 0;
         const long double c = std::floor((x - lo) / width * columns);
         return static_cast<int>(std::clamp(c, 0.0L, static_cast<long double>(columns - 1)));
     };
-
-    bool gap = false; // a left-out value since the last point kept
-    auto keep = [&](int i) {
-        drawn.points.push_back(
-            {abscissa(begin, step, i), values[static_cast<std::size_t>(i)], gap});
-        gap = false;
+    const auto flush = [&](Column &c) {
+        if (!c.empty())
+            gap = c.flush(gap, [&](int i, bool gap_before) { keep(i, value(i), gap_before); });
     };
-
-    // The candidates of the current column, as indices; -1 when none.
-    int column = -1, first = -1, lowest = -1, highest = -1, last = -1;
-    // Left-out values after each candidate are tracked by index, so that
-    // a gap between two kept points of one column is not lost.
-    std::vector<int> left_out_at;
-    auto flush = [&] {
-        if (first < 0)
-            return;
-        int kept[4] = {first, lowest, highest, last};
-        std::sort(kept, kept + 4);
-        int previous = -1;
-        for (int i : kept) {
-            if (i == previous)
-                continue;
-            const auto after = std::upper_bound(left_out_at.begin(), left_out_at.end(), previous);
-            if (after != left_out_at.end() && *after < i)
-                gap = true;
-            keep(i);
-            previous = i;
-        }
-        // Left out after the column's last point: a gap before the next.
-        if (!left_out_at.empty() && left_out_at.back() > previous)
-            gap = true;
-        left_out_at.clear();
-        first = lowest = highest = last = -1;
-    };
-
+    Column column;
+    int current = -1;
     for (int i = 0; i < n; ++i) {
-        const double v = values[static_cast<std::size_t>(i)];
+        const double v = value(i);
         if (!std::isfinite(v)) {
             ++drawn.left_out;
-            if (every_point)
+            if (column.empty())
                 gap = true;
-            else if (first >= 0)
-                left_out_at.push_back(i);
             else
-                gap = true;
-            continue;
-        }
-        if (every_point) {
-            keep(i);
+                column.left_out(i);
             continue;
         }
         const int c = column_of(abscissa(begin, step, i));
-        if (c != column) {
-            flush();
-            column = c;
+        if (c != current) {
+            flush(column);
+            current = c;
         }
-        if (first < 0) {
-            first = lowest = highest = last = i;
-            continue;
-        }
-        last = i;
-        if (v < values[static_cast<std::size_t>(lowest)])
-            lowest = i;
-        if (v > values[static_cast<std::size_t>(highest)])
-            highest = i;
+        column.add(i, v);
     }
-    flush();
+    flush(column);
     return drawn;
+}
+
+Drawn decimate(double begin, double step, const std::vector<double> &values, double lo, double hi,
+               int columns) {
+    return decimate(
+        begin, step, static_cast<int>(values.size()),
+        [&values](int i) { return values[static_cast<std::size_t>(i)]; }, lo, hi, columns);
 }
 
 } // namespace tabfunc::plot

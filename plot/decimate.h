@@ -4,6 +4,7 @@
 // course.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace tabfunc::plot {
@@ -21,9 +22,18 @@ struct Drawn {
     int left_out = 0; // NaN and infinite values, not drawn
 };
 
-// The finite values of `values` at the abscissae of the grid from `begin`
-// by `step`, all of them when there are at most 4 * `columns`, otherwise at
-// most four per column of `columns` equal columns of [lo, hi].
+// The value at point i of a series: of a table, or worked out point by
+// point (a straight line), so that no table need be held for it.
+using Values = std::function<double(int)>;
+
+// The finite values of the `n` values at the abscissae of the grid from
+// `begin` by `step`, all of them when there are at most 4 * `columns`,
+// otherwise at most four per column of `columns` equal columns of
+// [lo, hi].
+Drawn decimate(double begin, double step, int n, const Values &value, double lo, double hi,
+               int columns);
+
+// The same for a table.
 Drawn decimate(double begin, double step, const std::vector<double> &values, double lo, double hi,
                int columns);
 

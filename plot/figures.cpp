@@ -1,5 +1,7 @@
 #include "figures.h"
 
+#include "run_files.h"
+
 #include "table/grid.h"
 
 #include <algorithm>
@@ -234,7 +236,7 @@ ResamplingFigures resampling_figures(const RunAnswers &answers,
         const double x = abscissa(answers.begin, answers.new_step, i);
         if (x > r.last_old_x)
             ++r.past_last;
-        const double y = resampled[static_cast<std::size_t>(i)];
+        const double y = as_shown(resampled[static_cast<std::size_t>(i)]);
         const long double e = exact(op, x);
         if (!finite(y) || !finite(e))
             continue;
@@ -263,55 +265,37 @@ ResamplingFigures resampling_figures(const RunAnswers &answers,
 }
 
 FitFigures fit_figures(const RunAnswers &answers, const std::vector<double> &resampled,
-                       const std::vector<double> &line) {
-    auto new_x = [&answers](std::size_t i) {
-        return abscissa(answers.begin, answers.new_step, static_cast<std::int64_t>(i));
-    };
+                       const Line &line) {
     FitFigures f;
-    // The line: centred least squares over its finite values.
-    long double n = 0, sx = 0, sy = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (!finite(line[i]))
-            continue;
-        n += 1;
-        sx += new_x(i);
-        sy += line[i];
-    }
-    const long double mx = sx / n;
-    const long double my = sy / n;
-    long double sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (!finite(line[i]))
-            continue;
-        const long double dx = new_x(i) - mx;
-        sxx += dx * dx;
-        sxy += dx * (line[i] - my);
-    }
-    f.slope = n > 0 ? sxy / sxx : nan_value;
-    f.intercept = n > 0 ? my - f.slope * mx : nan_value;
-
-    // Residuals of the resampled table against it.
-    long double ry = 0, count = 0;
-    for (std::size_t i = 0; i < resampled.size(); ++i) {
-        const long double x = new_x(i);
-        if (finite(resampled[i]) && finite(f.slope * x + f.intercept)) {
-            ry += resampled[i];
+    f.slope = line.a;
+    f.intercept = line.b;
+    // The residuals of the resampled table against the line's values as
+    // the run worked them out, over the points where both are finite.
+    const int n = static_cast<int>(resampled.size());
+    const auto fitted = [&](int i) { return line_value(line, answers.begin, answers.new_step, i); };
+    long double sum = 0, count = 0;
+    for (int i = 0; i < n; ++i) {
+        const double y = resampled[static_cast<std::size_t>(i)];
+        if (finite(y) && finite(fitted(i))) {
+            sum += y;
             count += 1;
         }
     }
-    const long double mean = ry / count;
+    const long double mean = sum / count;
     long double squares = 0, spread = 0;
-    for (std::size_t i = 0; i < resampled.size(); ++i) {
-        const long double x = new_x(i);
-        const long double fitted = f.slope * x + f.intercept;
-        if (!finite(resampled[i]) || !finite(fitted))
+    for (int i = 0; i < n; ++i) {
+        const double y = resampled[static_cast<std::size_t>(i)];
+        const double v = fitted(i);
+        if (!finite(y) || !finite(v))
             continue;
-        const long double r = resampled[i] - fitted;
+        const long double r = y - static_cast<long double>(v);
         squares += r * r;
-        spread += (resampled[i] - mean) * (resampled[i] - mean);
+        spread += (y - mean) * (y - mean);
     }
     f.compared = static_cast<int>(count);
     f.rms_residual = count > 0 ? std::sqrt(squares / count) : nan_value;
+    // Undefined where the resampled values are all equal: their spread is
+    // 0, whatever rounding leaves in the residuals.
     f.r_squared = count > 0 && spread > 0 ? 1 - squares / spread : nan_value;
     return f;
 }

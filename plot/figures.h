@@ -2,13 +2,16 @@
 // second derivative, the error of the resampling and its classical bound,
 // and how well the least-squares line fits the resampled table.
 //
-// Everything here is worked out in long double from the values the run's
-// files hold, which are rounded to six significant digits; the abscissae
+// Everything here is worked out in long double from the run's own values,
+// as tabfunc-plot computed them with the dialogue's numerics: the
+// resampling's error from the values as Interpol.txt shows them (six
+// significant digits), the fit from the run's line itself. The abscissae
 // are the dialogue's own (tabfunc::abscissa, table/grid.h).
 #pragma once
 
 #include "decimate.h"
 #include "run_answers.h"
+#include "table/numerics.h"
 
 #include <string_view>
 #include <vector>
@@ -68,13 +71,12 @@ struct ResamplingFigures {
     double last_old_x = 0;
 };
 
-// `resampled` holds one value per point of the new grid.
+// `resampled` holds the run's value at each point of the new grid.
 ResamplingFigures resampling_figures(const RunAnswers &answers,
                                      const std::vector<double> &resampled);
 
 struct FitFigures {
-    // The line the run fitted, recovered by least squares from its values
-    // in approximation.txt (a line through them up to their rounding).
+    // The line the run fitted, as the dialogue printed it.
     long double slope = 0;
     long double intercept = 0;
     // Residuals of the resampled table against that line, over the points
@@ -84,8 +86,9 @@ struct FitFigures {
     long double r_squared = 0; // NaN when the resampled values are all equal
 };
 
-// `resampled` and `line` hold one value per point of the new grid.
+// `resampled` holds the run's value at each point of the new grid, `line`
+// is the line the run fitted to them.
 FitFigures fit_figures(const RunAnswers &answers, const std::vector<double> &resampled,
-                       const std::vector<double> &line);
+                       const Line &line);
 
 } // namespace tabfunc::plot

@@ -8,6 +8,7 @@
 // gnuplot (gnuplot), and the operating system beyond the dialogue's own
 // layer (plot_platform).
 
+#include "dialogue/refusals.h"
 #include "figures.h"
 #include "gnuplot.h"
 #include "io/errors.h"
@@ -83,6 +84,8 @@ int main(int argc, char **argv) {
         status = 2;
     } catch (const Refusal &refusal) {
         tabfunc::complain(refusal.what());
+    } catch (const tabfunc::TableProblem &problem) {
+        tabfunc::complain(tabfunc::refusal_text(problem));
     } catch (const std::bad_alloc &) {
         tabfunc::complain("not enough memory for the run's tables; expected a smaller run");
     }

@@ -96,30 +96,42 @@ bool few(const Series &s) {
     return s.drawn.points.size() <= markers_at_most;
 }
 
-// "(f3.txt)" or "(f3.txt; 2 left out)": NaN and infinite values.
+// "(f3.txt)", "(f3.txt; 2 left out)" for NaN and infinite values, or
+// "(f3.txt; no finite value)" where nothing of it can be drawn.
 std::string source(const char *file, const Drawn &d) {
     std::string s = std::string("(") + file;
-    if (d.left_out > 0)
+    if (d.points.empty() && d.left_out > 0)
+        s += "; no finite value";
+    else if (d.left_out > 0)
         s += "; " + std::to_string(d.left_out) + " left out";
     return s + ")";
+}
+
+// The end of a plot command: gnuplot cannot draw one whose entries are all
+// legends without points, which one undefined point makes drawable.
+std::string end_of_plot(std::initializer_list<const Series *> series) {
+    for (const Series *s : series)
+        if (!s->drawn.points.empty())
+            return "\n";
+    return ", NaN notitle\n";
 }
 
 } // namespace
 
 Picture make_picture(const RunAnswers &a, const RunTables &t) {
     const std::string f = std::string(formula_utf8(a.op));
-    // Each series is decimated on its own thread: a large run's are
-    // millions of points each.
-    auto drawn = [&a](double step, const std::vector<double> &v) {
-        return std::async(std::launch::async, [step, &v, &a] {
-            return decimate(a.begin, step, v, a.begin, a.end, picture_columns);
-        });
-    };
-    auto cubes = drawn(a.step, t.cubes);
-    auto sines = drawn(a.step, t.sines);
-    auto combined = drawn(a.step, t.combined);
-    auto resampled = drawn(a.new_step, t.resampled);
-    auto line = drawn(a.new_step, t.line);
+    // The resampled table and the line are drawn on threads of their own:
+    // a large run's are millions of points each.
+    auto resampled = std::async(std::launch::async, [&a, &t] {
+        return decimate(a.begin, a.new_step, t.resampled, a.begin, a.end, picture_columns);
+    });
+    auto line = std::async(std::launch::async, [&a, &t] {
+        const Line fitted = t.line;
+        return decimate(
+            a.begin, a.new_step, a.new_points,
+            [&a, fitted](int j) { return line_value(fitted, a.begin, a.new_step, j); }, a.begin,
+            a.end, picture_columns);
+    });
 
     Picture p;
     p.x_lo = a.begin;
@@ -132,11 +144,11 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
                      points_text(a.new_points) + "), the least-squares line";
     p.exact.drawn = exact_curve(a.op, a.begin, a.end, 2 * picture_columns);
 
-    p.cubes.drawn = cubes.get();
+    p.cubes.drawn = t.cubes;
     p.cubes.title = "x³ " + source("f1.txt", p.cubes.drawn);
-    p.sines.drawn = sines.get();
+    p.sines.drawn = t.sines;
     p.sines.title = "sin x " + source("f2.txt", p.sines.drawn);
-    p.combined.drawn = combined.get();
+    p.combined.drawn = t.combined;
     p.combined.title = f + " " + source("f3.txt", p.combined.drawn);
     p.resampled.drawn = resampled.get();
     p.resampled.title = "resampled by " + shortest_text(a.new_step) + " " +
@@ -220,7 +232,8 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
     if (right_axis)
         sines_entry.title += ", right axis";
     s += "plot " + entry("cubes", p.cubes, cube_style) + ", \\\n     " +
-         entry("sines", sines_entry, (right_axis ? "axes x1y2 " : "") + sine_style) + "\n";
+         entry("sines", sines_entry, (right_axis ? "axes x1y2 " : "") + sine_style) +
+         end_of_plot({&p.cubes, &p.sines});
 
     // Bottom: the tables on one axis, whose range is theirs; the exact
     // curve is cut off where it leaves it (near a pole of the quotient).
@@ -242,7 +255,8 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
     s += "plot " + entry("combined", p.combined, combined_style) + ", \\\n     " +
          entry("resampled", p.resampled, resampled_style) + ", \\\n     " +
          entry("line", p.line, "with lines lw 2 " + purple) + ", \\\n     " +
-         entry("exact", p.exact, "with lines dt 2 lw 1 lc rgb 'black'") + "\n";
+         entry("exact", p.exact, "with lines dt 2 lw 1 lc rgb 'black'") +
+         end_of_plot({&p.combined, &p.resampled, &p.line, &p.exact});
     s += "unset multiplot\n";
     return s;
 }

@@ -3,14 +3,18 @@
 #include "io/message_text.h"
 #include "text/numtext.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace tabfunc::plot {
 
 namespace {
 
-// A figure of the report: six significant digits, as the files have.
+// A figure of the report: six significant digits, as the files have; NaN
+// as "nan" whatever its sign bit, as the program writes it everywhere.
 std::string figure(long double v, int digits = 6) {
+    if (std::isnan(v))
+        return "nan";
     char text[64];
     std::snprintf(text, sizeof text, "%.*Lg", digits, v);
     return text;

@@ -1,9 +1,19 @@
+// The run's files held against its text, in steps: every file opened and
+// its size held to what the run's text can take, before any table is made;
+// the tables of the construction grid made, each file compared with its
+// text a piece at a time and each table drawn, on threads of their own,
+// and the tables given back; then the resampled table and its block at
+// Interpol.txt's end, and the line, whose file's text is made from it.
+
 #include "run_files.h"
 
+#include "dialogue/refusals.h"
 #include "io/errors.h"
 #include "io/message_text.h"
+#include "picture.h"
 #include "plot_platform.h"
-#include "table/numerics.h"
+#include "table/problem.h"
+#include "table/resources.h"
 #include "table/table_line.h"
 #include "text/decimal.h"
 #include "text/numtext.h"
@@ -21,32 +31,21 @@ namespace {
 
 const char *const other_answers = "were the files made with other answers?";
 
-// The value a number's text reads as, by the text layer's reader.
-double read_back(const char *from, const char *to) {
-    Decimal d;
-    d.read(std::string_view(from, static_cast<std::size_t>(to - from)));
-    return d.value();
-}
+// ---- The run's text ---------------------------------------------------------
 
-// The lines the run writes for `values`, as a table file holds them, with
-// the platform's line ends, made a piece at a time. With `as_shown`, each
-// value is replaced by the value its text reads as, which is what the file
-// shows.
+// The lines the run writes for `n` values, as a table file holds them,
+// with the platform's line ends, made a piece at a time.
 class TableLines {
   public:
-    TableLines(std::vector<double> &values, bool as_shown) : values_(values), shown_(as_shown) {}
+    TableLines(int n, Values value) : n_(n), value_(std::move(value)) {}
 
     // The next lines, at least `room` bytes' worth or up to the last: the
-    // end of what was written at `out`.
+    // end of what was written at `out`, which has room + 2 max_file_line
+    // bytes.
     char *next(char *out, std::size_t room) {
         char *const stop = out + room;
-        for (; i_ < values_.size() && out < stop; ++i_, index_.next()) {
-            double &v = values_[i_];
-            char *const number = file_start(out, index_);
-            char *const end = write_number(number, v);
-            if (shown_ && std::isfinite(v))
-                v = read_back(number, end);
-            out = file_end(end);
+        for (; i_ < n_ && out < stop; ++i_, index_.next()) {
+            out = file_line(out, index_, value_(i_));
             if (platform::line_end.size() == 2) {
                 out[-1] = '\r';
                 *out++ = '\n';
@@ -54,184 +53,365 @@ class TableLines {
         }
         return out;
     }
-    bool done() const { return i_ == values_.size(); }
+    bool done() const { return i_ == n_; }
 
   private:
-    std::vector<double> &values_;
-    bool shown_;
-    std::size_t i_ = 0;
+    int n_;
+    Values value_;
+    int i_ = 0;
     IndexText index_;
 };
 
-// The whole text of `values`' lines.
-std::string table_text(std::vector<double> &values, bool as_shown) {
-    std::string text;
-    TableLines lines(values, as_shown);
-    char piece[1 << 16];
+constexpr std::size_t piece_size = 1 << 16;
+constexpr std::size_t piece_room = piece_size + 2 * max_file_line;
+
+// The bytes of the whole text, made piece by piece and not kept.
+std::uint64_t text_length(int n, const Values &value) {
+    TableLines lines(n, value);
+    static thread_local char piece[piece_room];
+    std::uint64_t length = 0;
     while (!lines.done())
-        text.append(piece, static_cast<std::size_t>(lines.next(piece, sizeof piece - 128) - piece));
-    return text;
+        length += static_cast<std::uint64_t>(lines.next(piece, piece_size) - piece);
+    return length;
 }
 
-// The line of `text` that holds byte `at`, without its line end.
-std::string_view line_at(std::string_view text, std::size_t at) {
-    const std::size_t start = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos)
-        end = text.size();
-    if (end > start && text[end - 1] == '\r')
-        --end;
-    return text.substr(start, end - start);
+// The fewest and the most bytes a table of `n` lines takes: each line its
+// index, a blank, a value of 1 to 13 characters, a blank and a line end.
+std::uint64_t least_bytes(int n) {
+    return least_table_bytes(n) + (platform::line_end.size() - 1) * static_cast<std::uint64_t>(n);
+}
+std::uint64_t most_bytes(int n) {
+    return least_bytes(n) + 12 * static_cast<std::uint64_t>(n);
 }
 
-// The number of line ends in text[0, at).
-long long line_number(std::string_view text, std::size_t at) {
-    return 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+Values table_values(const std::vector<double> &t) {
+    return [&t](int i) { return t[static_cast<std::size_t>(i)]; };
 }
+
+// ---- Refusals naming a file ---------------------------------------------
 
 [[noreturn]] void refuse_reading(const char *name, int error) {
     throw Refusal(std::string("cannot read ") + name + ": " + platform::error_text(error) +
                   "; expected the files of a run of tabfunc in the working directory");
 }
 
-// Where `got` first differs from `want`, both texts of whole lines: the
-// message naming the line, `where` saying how the line is counted.
-[[noreturn]] void refuse_difference(const char *name, std::string_view got, std::string_view want,
-                                    long long first_line, const std::string &where) {
-    const auto at = static_cast<std::size_t>(
-        std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
-    const long long line = first_line + line_number(want, at) - 1;
-    const std::string lines = points_text(line_number(want, want.size()) - 1);
-    if (at >= got.size() && (got.empty() || got.back() == '\n')) {
-        throw Refusal(std::string(name) + " ends after line " + std::to_string(line - 1) + where +
-                      ", where the run of these answers writes " + lines + "; " + other_answers);
+// A line of a file as a message shows it, in quotes: any byte that does
+// not show (a carriage return, a byte-order mark) escaped; its line end
+// left out when it is the platform's, and otherwise told.
+std::string shown_line(std::string_view line) {
+    const std::string_view end = platform::line_end;
+    std::string shown = "\"";
+    if (line.size() >= end.size() && line.substr(line.size() - end.size()) == end) {
+        shown.append(quoted(line.substr(0, line.size() - end.size()))).append("\"");
+    } else if (!line.empty() && line.back() == '\n') { // CR LF wanted, LF found
+        shown.append(quoted(line.substr(0, line.size() - 1))).append("\" (its line end without CR)");
+    } else {
+        shown.append(quoted(line)).append("\" (no line end)");
     }
-    if (at >= want.size()) {
-        throw Refusal(std::string(name) + " goes on after line " + std::to_string(line - 1) +
-                      where + ", where the run of these answers writes " + lines + "; " +
-                      other_answers);
-    }
-    throw Refusal(std::string(name) + ", line " + std::to_string(line) + where + ": \"" +
-                  quoted(line_at(got, at)) + "\" where the run of these answers writes \"" +
-                  quoted(line_at(want, at)) + "\"; " + other_answers);
+    return shown;
 }
 
-// A file that must hold exactly the lines of `values`: read a piece at a
-// time beside the run's text, never beyond its length and one byte, so
-// that a larger file is told as larger. A difference is told from the
-// whole text of both.
-void check_table(const char *name, std::vector<double> &values, bool as_shown) {
+// ---- A file compared with the run's text ---------------------------------
+
+// A file read beside the text its run writes, a piece at a time from its
+// byte `start`, never beyond the text's length and one byte, so that a
+// larger file is told as larger. A refusal is made from the bytes
+// compared (and, for the rest of the line where they part, the same open
+// file), never from a second reading by name.
+class Comparison {
+  public:
+    Comparison(const char *name, int fd, std::uint64_t start, int lines, std::string where)
+        : name_(name), fd_(fd), start_(start), lines_(lines), where_(std::move(where)) {}
+
+    // The next piece of the text, whole lines.
+    void piece(const char *want, std::size_t n) {
+        static thread_local char got[piece_room + 256];
+        std::size_t read = 0;
+        if (const int error = platform::read_at(fd_, got, n, start_ + offset_, read))
+            refuse_reading(name_, error);
+        const std::size_t same = static_cast<std::size_t>(
+            std::mismatch(got, got + read, want, want + n).first - got);
+        follow(got, same);
+        if (same == n)
+            return;
+        // They part at byte `same` of this piece: the file ended, or the
+        // lines differ.
+        if (same == read && line_.empty())
+            refuse("ends after line " + std::to_string(line_number_ - 1) + where_ +
+                   ", where the run of these answers writes " + points_text(lines_));
+        const std::string_view want_rest(want + same, n - same);
+        const std::string wanted =
+            line_ + std::string(want_rest.substr(0, want_rest.find('\n') + 1));
+        refuse("line " + std::to_string(line_number_) + where_ + ": " +
+               shown_line(line_ + rest_of_line(got + same, read - same)) +
+               " where the run of these answers writes " + shown_line(wanted));
+    }
+
+    // After the last piece: the file must end there.
+    void end() {
+        char beyond = 0;
+        std::size_t read = 0;
+        if (const int error = platform::read_at(fd_, &beyond, 1, start_ + offset_, read))
+            refuse_reading(name_, error);
+        if (read != 0)
+            refuse("goes on after line " + std::to_string(line_number_ - 1) + where_ +
+                   ", where the run of these answers writes " + points_text(lines_));
+    }
+
+  private:
+    // Takes in `n` bytes that matched: the line count, and the start of the
+    // line they end in.
+    void follow(const char *bytes, std::size_t n) {
+        const char *after_last = bytes + n; // just past the last line end, if any
+        while (after_last > bytes && after_last[-1] != '\n')
+            --after_last;
+        if (after_last == bytes) {
+            line_.append(bytes, n);
+        } else {
+            line_number_ += std::count(bytes, after_last, '\n');
+            line_.assign(after_last, bytes + n);
+        }
+        offset_ += n;
+    }
+
+    // The rest of the file's line from the bytes already read (`n` of them
+    // at `from`), read on from the same file where it goes past them.
+    std::string rest_of_line(const char *from, std::size_t n) {
+        std::string rest(from, n);
+        std::uint64_t at = start_ + offset_ + n;
+        while (rest.find('\n') == std::string::npos && rest.size() < 256) {
+            char more[64];
+            std::size_t read = 0;
+            if (platform::read_at(fd_, more, sizeof more, at, read) != 0 || read == 0)
+                break;
+            rest.append(more, read);
+            at += read;
+        }
+        return rest.substr(0, rest.find('\n') + 1);
+    }
+
+    [[noreturn]] void refuse(const std::string &what) const {
+        throw Refusal(std::string(name_) + (what.rfind("line ", 0) == 0 ? ", " : " ") + what +
+                      "; " + other_answers);
+    }
+
+    const char *name_;
+    int fd_;
+    std::uint64_t start_;
+    int lines_;
+    std::string where_;
+    std::uint64_t offset_ = 0;
+    long long line_number_ = 1;
+    std::string line_; // the matched start of the line they are in
+};
+
+// Holds the file at `fd`, from `start`, to the text of `n` values.
+void compare(const char *name, int fd, std::uint64_t start, int n, const Values &value,
+             const std::string &where = "") {
+    Comparison file(name, fd, start, n, where);
+    TableLines lines(n, value);
+    static thread_local char want[piece_room];
+    while (!lines.done())
+        file.piece(want, static_cast<std::size_t>(lines.next(want, piece_size) - want));
+    file.end();
+}
+
+// ---- The files opened and sized ------------------------------------------
+
+struct RunFile {
+    const char *name;
     int fd = -1;
     std::uint64_t size = 0;
-    if (const int error = platform::open_to_read(name, fd, size))
-        refuse_reading(name, error);
-    TableLines lines(values, as_shown);
-    constexpr std::size_t piece = 1 << 16;
-    static thread_local char want[piece + 128], got[piece + 128];
-    std::uint64_t offset = 0;
-    bool same = true;
-    int error = 0;
-    while (same && !lines.done()) {
-        const auto n = static_cast<std::size_t>(lines.next(want, piece) - want);
-        std::size_t read = 0;
-        error = platform::read_at(fd, got, n, offset, read);
-        same = error == 0 && read == n && std::memcmp(want, got, n) == 0;
-        offset += n;
+};
+
+class RunFiles {
+  public:
+    explicit RunFiles(const RunAnswers &a) {
+        for (RunFile &f : files_) {
+            if (const int error = platform::open_to_read(f.name, f.fd, f.size))
+                refuse_reading(f.name, error);
+        }
+        // Sizes matter where the tables to be made are large: a small run
+        // is told more precisely by its first line that differs.
+        const std::uint64_t most_points = std::max<std::uint64_t>(
+            3 * static_cast<std::uint64_t>(a.points),
+            static_cast<std::uint64_t>(a.points) + static_cast<std::uint64_t>(a.new_points));
+        if (most_points * sizeof(double) < memory_check_threshold)
+            return;
+        for (RunFile *table : {&f1(), &f2(), &f3()})
+            hold_size(*table, a.points, false);
+        hold_size(approximation(), a.new_points, false);
+        hold_size(interpol(), a.new_points, true);
     }
-    std::size_t beyond = 0;
-    if (same && error == 0)
-        error = platform::read_at(fd, got, 1, offset, beyond);
-    platform::close_file(fd);
-    if (error != 0)
-        refuse_reading(name, error);
-    if (same && beyond == 0)
-        return;
-    // Told from the beginning, from the whole text of both. The values may
-    // already be those the file shows (as_shown); their text is the same.
-    const std::string text = table_text(values, false);
-    std::string file;
-    if (const int failed = platform::read_file(name, text.size() + 1, false, file, size))
-        refuse_reading(name, failed);
-    refuse_difference(name, file, text, 1, "");
-}
-
-// Interpol.txt: every run appends its block; the last run's block must be
-// the file's end, starting a line of its own.
-void check_last_block(const char *name, const std::string &want, int lines) {
-    std::string got;
-    std::uint64_t size = 0;
-    if (const int error = platform::read_file(name, want.size() + 1, true, got, size))
-        refuse_reading(name, error);
-    const bool whole_lines = got.size() <= want.size() || got.front() == '\n';
-    const std::string_view block =
-        std::string_view(got).substr(got.size() - std::min(got.size(), want.size()));
-    if (block == want && whole_lines)
-        return;
-    const std::string where = " of the last run's " + points_text(lines) + " at the file's end";
-    if (got.size() < want.size()) {
-        throw Refusal(std::string(name) + " holds " + std::to_string(size) +
-                      " bytes, fewer than the " + std::to_string(want.size()) + " of the " +
-                      points_text(lines) + " that the run of these answers appends; " +
-                      other_answers);
+    ~RunFiles() {
+        for (const RunFile &f : files_)
+            if (f.fd >= 0)
+                platform::close_file(f.fd);
     }
-    if (!whole_lines) {
-        // The lines do not line up with the run's: its block is not there.
-        const std::string_view last = line_at(got, got.size() - (got.back() == '\n' ? 1 : 0));
-        throw Refusal(std::string(name) + " does not end with the " + points_text(lines) +
-                      " that the run of these answers appends (its last line is \"" + quoted(last) +
-                      "\"); " + other_answers);
+    RunFiles(const RunFiles &) = delete;
+    RunFiles &operator=(const RunFiles &) = delete;
+
+    RunFile &f1() { return files_[0]; }
+    RunFile &f2() { return files_[1]; }
+    RunFile &f3() { return files_[2]; }
+    RunFile &interpol() { return files_[3]; }
+    RunFile &approximation() { return files_[4]; }
+
+  private:
+    // A table file of `n` lines (or, appended to, one that ends with them)
+    // must have a size its text can have.
+    static void hold_size(const RunFile &f, int n, bool appended) {
+        const std::uint64_t least = least_bytes(n), most = most_bytes(n);
+        const std::string of = " of the " + points_text(n) + " that the run of these answers " +
+                               (appended ? "appends" : "writes") + "; " + other_answers;
+        if (f.size < least)
+            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) + ", fewer than the " +
+                          bytes_text(least) + " at least" + of);
+        if (!appended && f.size > most)
+            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) + ", more than the " +
+                          bytes_text(most) + " at most" + of);
     }
-    refuse_difference(name, block, want, 1, where);
-}
 
-} // namespace
+    RunFile files_[5] = {{"f1.txt"}, {"f2.txt"}, {"f3.txt"}, {"Interpol.txt"}, {"approximation.txt"}};
+};
 
-RunTables read_run(const RunAnswers &a) {
-    // The run, computed as the dialogue computes it.
-    RunTables t;
-    const auto n = static_cast<std::size_t>(a.points);
-    const auto m = static_cast<std::size_t>(a.new_points);
-    t.cubes.resize(n);
-    t.sines.resize(n);
-    t.combined.resize(n);
-    t.resampled.resize(m);
-    t.line.resize(m);
-    // Each file is held against the run's text on a thread of its own as
-    // soon as its table is made, while the next tables are worked out. The
-    // report's figures come from the values as the files show them; the
-    // picture cannot show their last digits.
-    auto check = [](const char *name, std::vector<double> &values, bool as_shown) {
-        return std::async(std::launch::async,
-                          [name, &values, as_shown] { check_table(name, values, as_shown); });
-    };
-    auto cubes = std::async(std::launch::async,
-                            [&] { tabulate_cube(a.begin, a.step, t.cubes.data(), a.points); });
-    tabulate_sine(a.begin, a.step, t.sines.data(), a.points);
-    auto f2 = check("f2.txt", t.sines, false);
-    cubes.get();
-    auto f1 = check("f1.txt", t.cubes, false);
-    combine(a.op, t.cubes.data(), t.sines.data(), t.combined.data(), a.points);
-    auto f3 = check("f3.txt", t.combined, false);
-    resample(t.combined.data(), a.points, a.begin, a.step, a.new_step, t.resampled.data(),
-             a.new_points);
-    const Line fitted = fit_line(t.resampled.data(), a.new_points, a.begin, a.new_step);
-    line_values(fitted, a.begin, a.new_step, t.line.data(), a.new_points);
-    auto line = check("approximation.txt", t.line, true);
-    auto interpol = std::async(std::launch::async, [&t, &a] {
-        check_last_block("Interpol.txt", table_text(t.resampled, true), a.new_points);
-    });
+// ---- The run ---------------------------------------------------------------
 
-    // A refusal is told for the first file in this order that has one,
-    // whatever finished first.
-    std::exception_ptr refused;
-    for (auto *f : {&f1, &f2, &f3, &interpol, &line}) {
+// A table made, then its file compared and it drawn on threads of their
+// own; `done` waits for both and gives the table back.
+class Tabled {
+  public:
+    Tabled(const RunAnswers &a, RunFile &file, std::vector<double> values)
+        : values_(std::move(values)) {
+        const Values value = table_values(values_);
+        checked_ = std::async(std::launch::async, [&a, &file, value] {
+            compare(file.name, file.fd, 0, a.points, value);
+        });
+        drawn_ = std::async(std::launch::async, [&a, value] {
+            return decimate(a.begin, a.step, a.points, value, a.begin, a.end, picture_columns);
+        });
+    }
+    const std::vector<double> &values() const { return values_; }
+    // The drawing; the refusal of the file, if any, kept for `refused`.
+    Drawn done(std::exception_ptr &refused) {
+        Drawn d = drawn_.get();
         try {
-            f->get();
+            checked_.get();
         } catch (...) {
             if (!refused)
                 refused = std::current_exception();
         }
+        release(values_);
+        return d;
     }
+
+  private:
+    std::vector<double> values_;
+    std::future<void> checked_;
+    std::future<Drawn> drawn_;
+};
+
+std::vector<double> table(int n) {
+    std::vector<double> t;
+    make_table(t, n);
+    return t;
+}
+
+} // namespace
+
+double as_shown(double v) {
+    if (!std::isfinite(v))
+        return v;
+    char text[number_text_max];
+    Decimal d;
+    d.read(std::string_view(text, static_cast<std::size_t>(write_number(text, v) - text)));
+    return d.value();
+}
+
+RunTables read_run(const RunAnswers &a) {
+    // Step 1: the five files there and of sizes the run's text can have,
+    // and the memory for the tables, before any is made: at most three of
+    // the grid (x³, sin x and their combination) or the combination and the
+    // resampled table at once.
+    RunFiles files(a);
+    try {
+        require_memory(3, a.points);
+        require_memory(2, std::max(a.points, a.new_points));
+    } catch (const TableProblem &problem) {
+        throw Refusal(refusal_text(problem));
+    }
+
+    // Step 2: the tables of the construction grid, computed as the dialogue
+    // computes them, each checked and drawn while the next is made. A
+    // refusal is told for the first file in this order that has one,
+    // whatever finished first.
+    RunTables t;
+    std::exception_ptr refused;
+    std::vector<double> cube_values = table(a.points), sine_values = table(a.points);
+    auto cubes_made = std::async(std::launch::async, [&] {
+        tabulate_cube(a.begin, a.step, cube_values.data(), a.points);
+    });
+    tabulate_sine(a.begin, a.step, sine_values.data(), a.points);
+    cubes_made.get();
+    Tabled cubes(a, files.f1(), std::move(cube_values));
+    Tabled sines(a, files.f2(), std::move(sine_values));
+    std::vector<double> combined_values = table(a.points);
+    combine(a.op, cubes.values().data(), sines.values().data(), combined_values.data(), a.points);
+    t.cubes = cubes.done(refused);
+    t.sines = sines.done(refused);
+    Tabled combined(a, files.f3(), std::move(combined_values));
+
+    // Step 3: the resampled table and its line, held against the last block
+    // of Interpol.txt, of a length worked out first, and approximation.txt.
+    t.resampled = table(a.new_points);
+    resample(combined.values().data(), a.points, a.begin, a.step, a.new_step,
+             t.resampled.data(), a.new_points);
+    t.combined = combined.done(refused);
+    t.line = fit_line(t.resampled.data(), a.new_points, a.begin, a.new_step);
+    const Line line = t.line;
+    const Values fitted = [&a, line](int j) { return line_value(line, a.begin, a.new_step, j); };
+    auto approximation = std::async(std::launch::async, [&] {
+        compare(files.approximation().name, files.approximation().fd, 0, a.new_points, fitted);
+    });
+    std::exception_ptr interpol;
+    try {
+        const Values resampled = table_values(t.resampled);
+        const std::uint64_t block = text_length(a.new_points, resampled);
+        const RunFile &f = files.interpol();
+        if (f.size < block)
+            throw Refusal(std::string(f.name) + " holds " + std::to_string(f.size) +
+                          " bytes, fewer than the " + std::to_string(block) + " of the " +
+                          points_text(a.new_points) + " that the run of these answers appends; " +
+                          other_answers);
+        // Its block starts a line of its own, or it is not there at all.
+        char before = '\n';
+        std::size_t read = 0;
+        if (f.size > block && platform::read_at(f.fd, &before, 1, f.size - block - 1, read) == 0 &&
+            before != '\n') {
+            std::string last;
+            const std::uint64_t end = f.size > 256 ? f.size - 256 : 0;
+            last.resize(static_cast<std::size_t>(f.size - end));
+            platform::read_at(f.fd, last.data(), last.size(), end, read);
+            last.resize(read);
+            last.erase(0, last.find_last_of('\n', last.size() - 2) + 1);
+            throw Refusal(std::string(f.name) + " does not end with the " +
+                          points_text(a.new_points) +
+                          " that the run of these answers appends (its last line is " +
+                          shown_line(last) + "); " + other_answers);
+        }
+        compare(f.name, f.fd, f.size - block, a.new_points, resampled,
+                " of the last run's " + points_text(a.new_points) + " at the file's end");
+    } catch (...) {
+        interpol = std::current_exception();
+    }
+    try {
+        approximation.get();
+    } catch (...) {
+        if (!interpol)
+            interpol = std::current_exception();
+    }
+    if (!refused)
+        refused = interpol;
     if (refused)
         std::rethrow_exception(refused);
     return t;

@@ -4,28 +4,37 @@
 // its text is, byte for byte, what the run writes.
 #pragma once
 
+#include "decimate.h"
 #include "run_answers.h"
+#include "table/numerics.h"
 
 #include <vector>
 
 namespace tabfunc::plot {
 
-// The run's tables, each value as its file shows it (six significant
-// digits).
+// What the picture and the report need of the run. Its tables of the
+// construction grid are given back as soon as their files are checked and
+// they are drawn, and the line's values are worked out where needed, so
+// that tabfunc-plot never holds more than the dialogue itself did.
 struct RunTables {
-    std::vector<double> cubes;     // f1.txt: x³ on the construction grid
-    std::vector<double> sines;     // f2.txt: sin x on it
-    std::vector<double> combined;  // f3.txt: the two combined
-    std::vector<double> resampled; // the last run's lines of Interpol.txt
-    std::vector<double> line;      // approximation.txt: the fitted line
+    Drawn cubes;                   // f1.txt: x³ on the construction grid, drawn
+    Drawn sines;                   // f2.txt: sin x on it, drawn
+    Drawn combined;                // f3.txt: the two combined, drawn
+    std::vector<double> resampled; // the last run's block of Interpol.txt
+    Line line;                     // approximation.txt: the fitted line
 };
 
 // Computes the run of `answers` and reads its files: f1.txt, f2.txt,
 // f3.txt and approximation.txt must hold exactly the run's tables, and
 // Interpol.txt must end with exactly the run's block of lines, on lines of
 // their own. Refused (Refusal), naming the file and its first line that
-// differs, for a file that cannot be read, is not a regular file, is
-// larger than the run's text or differs from it.
+// differs (its line end and a byte-order mark made visible), for a file
+// that cannot be read, is not a regular file, is larger or smaller than
+// the run's text or differs from it: a file of the wrong size, or missing,
+// before any table is made; and tables whose memory the system has not.
 RunTables read_run(const RunAnswers &answers);
+
+// A value as its file shows it, to six significant digits.
+double as_shown(double v);
 
 } // namespace tabfunc::plot

@@ -32,9 +32,15 @@ bool other_number(double value, const Decimal &typed) {
 std::string escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
+        // A byte-order mark does not show, and would make two texts look
+        // the same.
+        if (text.substr(i, 3) == "\xEF\xBB\xBF") {
+            out += "\\xef\\xbb\\xbf";
+            i += 2;
+        } else if (byte < 0x20 || byte == 0x7f) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02x", byte);
             out += escape;

@@ -14,7 +14,8 @@ namespace tabfunc {
 // A text from outside (a typed answer, an argument, a file name, a line of
 // a file, another program's words) as a message shows it, so that the
 // message stays one readable line:
-// - control characters (below 0x20, and 0x7f) as \xNN;
+// - control characters (below 0x20, and 0x7f) as \xNN, and so a byte-order
+//   mark (\xef\xbb\xbf), which does not show either;
 // - a text of more than 40 bytes cut to its first 32, followed by
 //   "... (N characters)";
 // - everything else, UTF-8 included, as it is.

@@ -105,9 +105,13 @@ Line fit_line(const double *values, int count, double x0, double h) {
     return line;
 }
 
+double line_value(Line line, double x0, double h, int j) {
+    return static_cast<double>((static_cast<ext>(j) * h + x0) * line.a + line.b);
+}
+
 void line_values(Line line, double x0, double h, double *out, int count) {
     for (int j = 0; j < count; ++j)
-        out[j] = static_cast<double>((static_cast<ext>(j) * h + x0) * line.a + line.b);
+        out[j] = line_value(line, x0, h, j);
 }
 
 } // namespace tabfunc

@@ -50,7 +50,11 @@ struct Line {
 // - a NaN anywhere in the table makes a and b NaN.
 Line fit_line(const double *values, int count, double x0, double h);
 
-// out[j] = (j * h + x0) * a + b, 0 <= j < count.
+// The line's value at point j of the grid from x0 by h: (j * h + x0) * a
+// + b, the abscissa held extended, rounded once.
+double line_value(Line line, double x0, double h, int j);
+
+// out[j] = line_value(line, x0, h, j), 0 <= j < count.
 void line_values(Line line, double x0, double h, double *out, int count);
 
 } // namespace tabfunc

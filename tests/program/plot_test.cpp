@@ -135,8 +135,11 @@ std::uint32_t big_endian(const std::string &bytes, std::size_t at) {
 //   0.01024518, sum 0.0368187; RMS sqrt(0.0368187 / 4) = 0.0959410;
 // - mean y 0.7021375, Σ(y - mean)² = 0.49299707 + 0.11524837 + 0.02240934
 //   + 0.79552575 = 1.4261805; R² = 1 - 0.0368187 / 1.4261805 = 0.974184.
-// The report works from the files' six digits, so its figures agree with
-// these to about a millionth.
+// The report's resampling figures work from the files' six digits, its fit
+// figures from the run's own values, so that all agree with these to about
+// a millionth; its slope and intercept are the dialogue's, digit for digit
+// as the dialogue printed them (-0.0885668, where six-digit values give
+// -0.0885665).
 TEST(TypicalRun, PngAndTheReportsFigures) {
     NEEDS_PLOTTING();
     TempDir dir;
@@ -170,17 +173,12 @@ TEST(TypicalRun, PngAndTheReportsFigures) {
         const double v = figure_after(r.out, f.label);
         EXPECT_NEAR(v, f.expected, 1e-5 * std::fabs(f.expected)) << f.label << "\n" << r.out;
     }
-    // The line is the dialogue's own: its equation, printed by the
-    // dialogue from its unrounded values, within the files' rounding.
-    const std::size_t at = run.out.find("approximation ");
-    ASSERT_NE(at, std::string::npos) << run.out;
-    const char *equation = run.out.c_str() + at + 14;
-    char *after_slope = nullptr;
-    const double slope = std::strtod(equation, &after_slope);
-    ASSERT_EQ(std::string(after_slope, 2), "*x") << run.out;
-    const double intercept = std::strtod(after_slope + 2, nullptr);
-    EXPECT_NEAR(figure_after(r.out, "slope:"), slope, 1e-5);
-    EXPECT_NEAR(figure_after(r.out, "intercept:"), intercept, 1e-5);
+    // The line is the dialogue's own: its equation as the dialogue printed
+    // it.
+    EXPECT_NE(run.out.find("approximation 1.75712*x-0.0885668\n"), std::string::npos) << run.out;
+    EXPECT_NE(r.out.find("  slope:          1.75712\n  intercept:      -0.0885668\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Left out of the picture (NaN or infinite): none\n"), std::string::npos);
     EXPECT_NE(r.out.find("Picture: tabfunc.png\n"), std::string::npos);
 }
@@ -514,8 +512,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TempDir &dir) { replace(dir, "approximation.txt", "1.49284 \n", "1.49"); },
                 typical,
                 {},
-                "tabfunc-plot: approximation.txt, line 4: \"3 1.49\" where the run of these "
-                "answers writes \"3 1.49284 \"; were the files made with other answers?\n"},
+                "tabfunc-plot: approximation.txt, line 4: \"3 1.49\" (no line end) where the run "
+                "of these answers writes \"3 1.49284 \"; were the files made with other "
+                "answers?\n"},
         Refused{"LinesMissing",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { replace(dir, "approximation.txt", "3 1.49284 \n", ""); },
