@@ -221,11 +221,10 @@ long double file_rounding(double v) {
     return 0.5L * std::pow(10.0L, e - 5);
 }
 
-ResamplingFigures resampling_figures(const RunAnswers &answers,
-                                     const std::vector<double> &resampled) {
+ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &resampled) {
     const Operation op = answers.op;
     ResamplingFigures r;
-    r.points = static_cast<int>(resampled.size());
+    r.points = answers.new_points;
     const int old_points = answers.points;
     r.last_old_x =
         old_points > 0 ? abscissa(answers.begin, answers.step, old_points - 1) : answers.begin;
@@ -236,7 +235,7 @@ ResamplingFigures resampling_figures(const RunAnswers &answers,
         const double x = abscissa(answers.begin, answers.new_step, i);
         if (x > r.last_old_x)
             ++r.past_last;
-        const double y = as_shown(resampled[static_cast<std::size_t>(i)]);
+        const double y = as_shown(resampled(i));
         const long double e = exact(op, x);
         if (!finite(y) || !finite(e))
             continue;
@@ -264,18 +263,17 @@ ResamplingFigures resampling_figures(const RunAnswers &answers,
     return r;
 }
 
-FitFigures fit_figures(const RunAnswers &answers, const std::vector<double> &resampled,
-                       const Line &line) {
+FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line) {
     FitFigures f;
     f.slope = line.a;
     f.intercept = line.b;
     // The residuals of the resampled table against the line's values as
     // the run worked them out, over the points where both are finite.
-    const int n = static_cast<int>(resampled.size());
+    const int n = answers.new_points;
     const auto fitted = [&](int i) { return line_value(line, answers.begin, answers.new_step, i); };
     long double sum = 0, count = 0;
     for (int i = 0; i < n; ++i) {
-        const double y = resampled[static_cast<std::size_t>(i)];
+        const double y = resampled(i);
         if (finite(y) && finite(fitted(i))) {
             sum += y;
             count += 1;
@@ -284,7 +282,7 @@ FitFigures fit_figures(const RunAnswers &answers, const std::vector<double> &res
     const long double mean = sum / count;
     long double squares = 0, spread = 0;
     for (int i = 0; i < n; ++i) {
-        const double y = resampled[static_cast<std::size_t>(i)];
+        const double y = resampled(i);
         const double v = fitted(i);
         if (!finite(y) || !finite(v))
             continue;

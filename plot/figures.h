@@ -71,9 +71,8 @@ struct ResamplingFigures {
     double last_old_x = 0;
 };
 
-// `resampled` holds the run's value at each point of the new grid.
-ResamplingFigures resampling_figures(const RunAnswers &answers,
-                                     const std::vector<double> &resampled);
+// `resampled` gives the run's value at each point of the new grid.
+ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &resampled);
 
 struct FitFigures {
     // The line the run fitted, as the dialogue printed it.
@@ -86,9 +85,8 @@ struct FitFigures {
     long double r_squared = 0; // NaN when the resampled values are all equal
 };
 
-// `resampled` holds the run's value at each point of the new grid, `line`
+// `resampled` gives the run's value at each point of the new grid, `line`
 // is the line the run fitted to them.
-FitFigures fit_figures(const RunAnswers &answers, const std::vector<double> &resampled,
-                       const Line &line);
+FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line);
 
 } // namespace tabfunc::plot

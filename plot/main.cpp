@@ -60,10 +60,10 @@ int run(int argc, char **argv) {
     const RunTables tables = read_run(answers);
     // The figures are worked out while the picture is made and drawn.
     auto resampling = std::async(std::launch::async, [&answers, &tables] {
-        return resampling_figures(answers, tables.resampled);
+        return resampling_figures(answers, tables.resampled(answers));
     });
     auto fit = std::async(std::launch::async, [&answers, &tables] {
-        return fit_figures(answers, tables.resampled, tables.line);
+        return fit_figures(answers, tables.resampled(answers), tables.line);
     });
     const Picture picture = make_picture(answers, tables);
     draw_with_gnuplot(gnuplot_script(picture, format), format, line.output, line.time_limit);

@@ -123,14 +123,12 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
     // The resampled table and the line are drawn on threads of their own:
     // a large run's are millions of points each.
     auto resampled = std::async(std::launch::async, [&a, &t] {
-        return decimate(a.begin, a.new_step, t.resampled, a.begin, a.end, picture_columns);
+        return decimate(a.begin, a.new_step, a.new_points, t.resampled(a), a.begin, a.end,
+                        picture_columns);
     });
     auto line = std::async(std::launch::async, [&a, &t] {
-        const Line fitted = t.line;
-        return decimate(
-            a.begin, a.new_step, a.new_points,
-            [&a, fitted](int j) { return line_value(fitted, a.begin, a.new_step, j); }, a.begin,
-            a.end, picture_columns);
+        return decimate(a.begin, a.new_step, a.new_points, t.fitted(a), a.begin, a.end,
+                        picture_columns);
     });
 
     Picture p;

@@ -1,9 +1,11 @@
-// The run's files held against its text, in steps: every file opened and
-// its size held to what the run's text can take, before any table is made;
-// the tables of the construction grid made, each file compared with its
-// text a piece at a time and each table drawn, on threads of their own,
-// and the tables given back; then the resampled table and its block at
-// Interpol.txt's end, and the line, whose file's text is made from it.
+// The run's files held against its text, in steps: every file opened and,
+// for a large run, its size held to what the run's text can take, before
+// any table is made; the tables of the construction grid made, each file
+// compared with its text a piece at a time and each table drawn, on
+// threads of their own, and only the combined table kept; then the
+// resampled values, worked out from it, held against the block at
+// Interpol.txt's end, and the line fitted to them against
+// approximation.txt.
 
 #include "run_files.h"
 
@@ -64,16 +66,6 @@ class TableLines {
 
 constexpr std::size_t piece_size = 1 << 16;
 constexpr std::size_t piece_room = piece_size + 2 * max_file_line;
-
-// The bytes of the whole text, made piece by piece and not kept.
-std::uint64_t text_length(int n, const Values &value) {
-    TableLines lines(n, value);
-    static thread_local char piece[piece_room];
-    std::uint64_t length = 0;
-    while (!lines.done())
-        length += static_cast<std::uint64_t>(lines.next(piece, piece_size) - piece);
-    return length;
-}
 
 // The fewest and the most bytes a table of `n` lines takes: each line its
 // index, a blank, a value of 1 to 13 characters, a blank and a line end.
@@ -292,8 +284,10 @@ class Tabled {
         });
     }
     const std::vector<double> &values() const { return values_; }
-    // The drawing; the refusal of the file, if any, kept for `refused`.
-    Drawn done(std::exception_ptr &refused) {
+    // The drawing, once the file is checked; the file's refusal, if any,
+    // kept in `refused` (unless it holds one already) and the table handed
+    // back in `table`.
+    Drawn done(std::exception_ptr &refused, std::vector<double> &table) {
         Drawn d = drawn_.get();
         try {
             checked_.get();
@@ -301,7 +295,7 @@ class Tabled {
             if (!refused)
                 refused = std::current_exception();
         }
-        release(values_);
+        table = std::move(values_);
         return d;
     }
 
@@ -310,6 +304,43 @@ class Tabled {
     std::future<void> checked_;
     std::future<Drawn> drawn_;
 };
+
+// Where the last `n` lines of the file begin, counted back from its end,
+// where the last line ends with or without its line end; `found` gets the
+// lines there are when fewer.
+std::uint64_t last_lines_start(const RunFile &f, int n, long long &found) {
+    static thread_local char block[piece_size];
+    long long breaks = 0; // line ends before the last line
+    for (std::uint64_t at = f.size; at > 0;) {
+        const std::uint64_t from = at > piece_size ? at - piece_size : 0;
+        std::size_t read = 0;
+        if (const int error =
+                platform::read_at(f.fd, block, static_cast<std::size_t>(at - from), from, read))
+            refuse_reading(f.name, error);
+        for (std::size_t i = read; i > 0; --i) {
+            if (block[i - 1] == '\n' && from + i != f.size && ++breaks == n) {
+                found = n;
+                return from + i;
+            }
+        }
+        at = from;
+    }
+    found = f.size > 0 ? breaks + 1 : 0;
+    return 0;
+}
+
+// Interpol.txt: every run appends its block; the last run's block of `n`
+// lines must be the file's end.
+void check_last_block(const RunFile &f, int n, const Values &resampled) {
+    long long found = 0;
+    const std::uint64_t start = last_lines_start(f, n, found);
+    if (found < n)
+        throw Refusal(std::string(f.name) + " holds " + std::to_string(found) +
+                      (found == 1 ? " line" : " lines") + ", fewer than the " + points_text(n) +
+                      " that the run of these answers appends; " + other_answers);
+    compare(f.name, f.fd, start, n, resampled,
+            " of the last run's " + points_text(n) + " at the file's end");
+}
 
 std::vector<double> table(int n) {
     std::vector<double> t;
@@ -328,92 +359,78 @@ double as_shown(double v) {
     return d.value();
 }
 
+Values RunTables::resampled(const RunAnswers &a) const {
+    return [this, &a](int i) {
+        return resampled_value(combined_values.data(), a.points, a.begin, a.step, a.new_step, i);
+    };
+}
+
+Values RunTables::fitted(const RunAnswers &a) const {
+    const Line fitted_line = line;
+    return [fitted_line, &a](int j) { return line_value(fitted_line, a.begin, a.new_step, j); };
+}
+
 RunTables read_run(const RunAnswers &a) {
     // Step 1: the five files there and of sizes the run's text can have,
-    // and the memory for the tables, before any is made: at most three of
-    // the grid (x³, sin x and their combination) or the combination and the
-    // resampled table at once.
+    // and the memory for the two tables held at once, before any is made.
     RunFiles files(a);
     try {
-        require_memory(3, a.points);
-        require_memory(2, std::max(a.points, a.new_points));
+        require_memory(2, a.points);
     } catch (const TableProblem &problem) {
         throw Refusal(refusal_text(problem));
     }
 
     // Step 2: the tables of the construction grid, computed as the dialogue
-    // computes them, each checked and drawn while the next is made. A
+    // computes them, each checked and drawn while the next is made; the
+    // combined table takes the place of sin x's, as in the dialogue. A
     // refusal is told for the first file in this order that has one,
     // whatever finished first.
     RunTables t;
-    std::exception_ptr refused;
+    std::exception_ptr refused[5]; // f1, f2, f3, Interpol.txt, approximation.txt
     std::vector<double> cube_values = table(a.points), sine_values = table(a.points);
     auto cubes_made = std::async(std::launch::async, [&] {
         tabulate_cube(a.begin, a.step, cube_values.data(), a.points);
     });
     tabulate_sine(a.begin, a.step, sine_values.data(), a.points);
     cubes_made.get();
-    Tabled cubes(a, files.f1(), std::move(cube_values));
-    Tabled sines(a, files.f2(), std::move(sine_values));
-    std::vector<double> combined_values = table(a.points);
-    combine(a.op, cubes.values().data(), sines.values().data(), combined_values.data(), a.points);
-    t.cubes = cubes.done(refused);
-    t.sines = sines.done(refused);
-    Tabled combined(a, files.f3(), std::move(combined_values));
+    {
+        Tabled cubes(a, files.f1(), std::move(cube_values));
+        Tabled sines(a, files.f2(), std::move(sine_values));
+        t.sines = sines.done(refused[1], t.combined_values);
+        combine(a.op, cubes.values().data(), t.combined_values.data(),
+                t.combined_values.data(), a.points);
+        t.cubes = cubes.done(refused[0], cube_values);
+    }
+    release(cube_values);
+    {
+        Tabled combined(a, files.f3(), std::move(t.combined_values));
+        t.combined = combined.done(refused[2], t.combined_values);
+    }
 
-    // Step 3: the resampled table and its line, held against the last block
-    // of Interpol.txt, of a length worked out first, and approximation.txt.
-    t.resampled = table(a.new_points);
-    resample(combined.values().data(), a.points, a.begin, a.step, a.new_step,
-             t.resampled.data(), a.new_points);
-    t.combined = combined.done(refused);
-    t.line = fit_line(t.resampled.data(), a.new_points, a.begin, a.new_step);
-    const Line line = t.line;
-    const Values fitted = [&a, line](int j) { return line_value(line, a.begin, a.new_step, j); };
+    // Step 3: the resampled values and their line, held against the last
+    // block of Interpol.txt and approximation.txt.
+    const Values resampled = t.resampled(a);
+    LineFit fit(a.begin, a.new_step);
+    for (int i = 0; i < a.new_points; ++i)
+        fit.add(resampled(i));
+    t.line = fit.line();
+    const Values fitted = t.fitted(a);
     auto approximation = std::async(std::launch::async, [&] {
         compare(files.approximation().name, files.approximation().fd, 0, a.new_points, fitted);
     });
-    std::exception_ptr interpol;
     try {
-        const Values resampled = table_values(t.resampled);
-        const std::uint64_t block = text_length(a.new_points, resampled);
-        const RunFile &f = files.interpol();
-        if (f.size < block)
-            throw Refusal(std::string(f.name) + " holds " + std::to_string(f.size) +
-                          " bytes, fewer than the " + std::to_string(block) + " of the " +
-                          points_text(a.new_points) + " that the run of these answers appends; " +
-                          other_answers);
-        // Its block starts a line of its own, or it is not there at all.
-        char before = '\n';
-        std::size_t read = 0;
-        if (f.size > block && platform::read_at(f.fd, &before, 1, f.size - block - 1, read) == 0 &&
-            before != '\n') {
-            std::string last;
-            const std::uint64_t end = f.size > 256 ? f.size - 256 : 0;
-            last.resize(static_cast<std::size_t>(f.size - end));
-            platform::read_at(f.fd, last.data(), last.size(), end, read);
-            last.resize(read);
-            last.erase(0, last.find_last_of('\n', last.size() - 2) + 1);
-            throw Refusal(std::string(f.name) + " does not end with the " +
-                          points_text(a.new_points) +
-                          " that the run of these answers appends (its last line is " +
-                          shown_line(last) + "); " + other_answers);
-        }
-        compare(f.name, f.fd, f.size - block, a.new_points, resampled,
-                " of the last run's " + points_text(a.new_points) + " at the file's end");
+        check_last_block(files.interpol(), a.new_points, resampled);
     } catch (...) {
-        interpol = std::current_exception();
+        refused[3] = std::current_exception();
     }
     try {
         approximation.get();
     } catch (...) {
-        if (!interpol)
-            interpol = std::current_exception();
+        refused[4] = std::current_exception();
     }
-    if (!refused)
-        refused = interpol;
-    if (refused)
-        std::rethrow_exception(refused);
+    for (const std::exception_ptr &r : refused)
+        if (r)
+            std::rethrow_exception(r);
     return t;
 }
 

@@ -12,16 +12,22 @@
 
 namespace tabfunc::plot {
 
-// What the picture and the report need of the run. Its tables of the
-// construction grid are given back as soon as their files are checked and
-// they are drawn, and the line's values are worked out where needed, so
-// that tabfunc-plot never holds more than the dialogue itself did.
+// What the picture and the report need of the run. Of its tables only the
+// combined one is kept, once x³ and sin x are checked and drawn; the
+// resampled values and the line's are worked out from it where needed,
+// so that tabfunc-plot holds less than the dialogue itself did.
 struct RunTables {
-    Drawn cubes;                   // f1.txt: x³ on the construction grid, drawn
-    Drawn sines;                   // f2.txt: sin x on it, drawn
-    Drawn combined;                // f3.txt: the two combined, drawn
-    std::vector<double> resampled; // the last run's block of Interpol.txt
-    Line line;                     // approximation.txt: the fitted line
+    Drawn cubes;                  // f1.txt: x³ on the construction grid, drawn
+    Drawn sines;                  // f2.txt: sin x on it, drawn
+    Drawn combined;               // f3.txt: the two combined, drawn
+    std::vector<double> combined_values;
+    Line line;                    // approximation.txt: the fitted line
+
+    // The resampled value at each point of the new grid: the last run's
+    // block of Interpol.txt.
+    Values resampled(const RunAnswers &answers) const;
+    // The line's value there: approximation.txt.
+    Values fitted(const RunAnswers &answers) const;
 };
 
 // Computes the run of `answers` and reads its files: f1.txt, f2.txt,

@@ -56,53 +56,58 @@ void combine(Operation op, const double *l, const double *r, double *out, int n)
     }
 }
 
-void resample(const double *v, int count, double x0, double step, double h, double *out, int m) {
+double resampled_value(const double *v, int count, double x0, double step, double h, int i) {
+    const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
+    if (count == 1)
+        return v[0];
+    if (count < 1)
+        return std::nan("");
+    const ext q = (static_cast<ext>(x) - x0) / step;
+    // Compared before converting: the same k as truncating q, with no
+    // conversion of a value outside the int range.
     const int last_segment = count - 2;
-    for (int i = 0; i < m; ++i) {
-        const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
-        double y;
-        if (count >= 2) {
-            const ext q = (static_cast<ext>(x) - x0) / step;
-            // Compared before converting: the same k as truncating q, with
-            // no conversion of a value outside the int range.
-            int k;
-            if (!(q < last_segment))
-                k = last_segment;
-            else if (q < 0)
-                k = 0;
-            else
-                k = truncate_in_range(q);
-            const double xk = static_cast<double>(static_cast<ext>(k) * step + x0);
-            const double xk1 = static_cast<double>(static_cast<ext>(step) + xk);
-            y = static_cast<double>((static_cast<ext>(x) - xk) *
-                                        (static_cast<ext>(v[k + 1]) - v[k]) /
-                                        (static_cast<ext>(xk1) - xk) +
-                                    v[k]);
-        } else if (count == 1) {
-            y = v[0];
-        } else {
-            y = std::nan("");
-        }
-        out[i] = y;
-    }
+    int k;
+    if (!(q < last_segment))
+        k = last_segment;
+    else if (q < 0)
+        k = 0;
+    else
+        k = truncate_in_range(q);
+    const double xk = static_cast<double>(static_cast<ext>(k) * step + x0);
+    const double xk1 = static_cast<double>(static_cast<ext>(step) + xk);
+    return static_cast<double>((static_cast<ext>(x) - xk) * (static_cast<ext>(v[k + 1]) - v[k]) /
+                                   (static_cast<ext>(xk1) - xk) +
+                               v[k]);
+}
+
+void resample(const double *v, int count, double x0, double step, double h, double *out, int m) {
+    for (int i = 0; i < m; ++i)
+        out[i] = resampled_value(v, count, x0, step, h, i);
+}
+
+void LineFit::add(double y) {
+    const double x = static_cast<double>(static_cast<ext>(count_) * h_ + x0_);
+    sxy_ = static_cast<double>(sxy_ + static_cast<ext>(y) * x);
+    sx_ = static_cast<double>(static_cast<ext>(sx_) + x);
+    sy_ = static_cast<double>(static_cast<ext>(sy_) + y);
+    sxx_ = static_cast<double>(sxx_ + static_cast<ext>(x) * x);
+    ++count_;
+}
+
+Line LineFit::line() const {
+    const double n = count_;
+    Line line;
+    line.a = static_cast<double>((static_cast<ext>(n) * sxy_ - static_cast<ext>(sx_) * sy_) /
+                                 (static_cast<ext>(n) * sxx_ - static_cast<ext>(sx_) * sx_));
+    line.b = static_cast<double>((static_cast<ext>(sy_) - static_cast<ext>(line.a) * sx_) / n);
+    return line;
 }
 
 Line fit_line(const double *values, int count, double x0, double h) {
-    double sxy = 0, sx = 0, sy = 0, sxx = 0;
-    for (int i = 0; i < count; ++i) {
-        const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
-        const double y = values[i];
-        sxy = static_cast<double>(sxy + static_cast<ext>(y) * x);
-        sx = static_cast<double>(static_cast<ext>(sx) + x);
-        sy = static_cast<double>(static_cast<ext>(sy) + y);
-        sxx = static_cast<double>(sxx + static_cast<ext>(x) * x);
-    }
-    const double n = count;
-    Line line;
-    line.a = static_cast<double>((static_cast<ext>(n) * sxy - static_cast<ext>(sx) * sy) /
-                                 (static_cast<ext>(n) * sxx - static_cast<ext>(sx) * sx));
-    line.b = static_cast<double>((static_cast<ext>(sy) - static_cast<ext>(line.a) * sx) / n);
-    return line;
+    LineFit fit(x0, h);
+    for (int i = 0; i < count; ++i)
+        fit.add(values[i]);
+    return fit.line();
 }
 
 double line_value(Line line, double x0, double h, int j) {

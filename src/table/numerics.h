@@ -34,6 +34,9 @@ void combine(Operation op, const double *left, const double *right, double *out,
 void resample(const double *values, int count, double x0, double step, double h, double *out,
               int m);
 
+// The value resample gives point i of the new grid.
+double resampled_value(const double *values, int count, double x0, double step, double h, int i);
+
 // The least-squares straight line y = a * x + b.
 struct Line {
     double a = 0;
@@ -49,6 +52,20 @@ struct Line {
 //   and otherwise finite or infinite;
 // - a NaN anywhere in the table makes a and b NaN.
 Line fit_line(const double *values, int count, double x0, double h);
+
+// The same fit, its sums taken a point at a time in order, for values
+// worked out one by one instead of held in a table.
+class LineFit {
+  public:
+    LineFit(double x0, double h) : x0_(x0), h_(h) {}
+    void add(double y);
+    Line line() const;
+
+  private:
+    double x0_, h_;
+    double sxy_ = 0, sx_ = 0, sy_ = 0, sxx_ = 0;
+    int count_ = 0;
+};
 
 // The line's value at point j of the grid from x0 by h: (j * h + x0) * a
 // + b, the abscissa held extended, rounded once.

@@ -453,8 +453,8 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 words("0 1 0.5 1 0.2"),
                 {},
-                "tabfunc-plot: Interpol.txt holds 40 bytes, fewer than the 61 of the 6 points that "
-                "the run of these answers appends; were the files made with other answers?\n"},
+                "tabfunc-plot: Interpol.txt holds 4 lines, fewer than the 6 points that the run of "
+                "these answers appends; were the files made with other answers?\n"},
         Refused{"OtherChoiceWithTheSameCounts",
                 "0 1 0.5 1 0.3",
                 nullptr,
@@ -470,15 +470,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "tabfunc-plot: f1.txt, line 1: \"0 0 \" where the run of these answers writes \"0 "
                 "125 \"; were the files made with other answers?\n"},
         // The last run had 5 new points: the file's last 4 lines are not the
-        // 4 that this run appends.
+        // 4 that this run appends, and the first of them is not its first.
         Refused{"LastRunOfAnotherNewStep",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { make_run(dir, "0 1 0.5 1 0.25"); },
                 typical,
                 {},
-                "tabfunc-plot: Interpol.txt does not end with the 4 points that the run of these "
-                "answers appends (its last line is \"4 1.84147 \"); were the files made with other "
-                "answers?\n"},
+                "tabfunc-plot: Interpol.txt, line 1 of the last run's 4 points at the file's end: "
+                "\"1 0.302213 \" where the run of these answers writes \"0 0 \"; were the files "
+                "made with other answers?\n"},
         Refused{"HandEditedValue",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { replace(dir, "f3.txt", "1 0.604426 ", "1 0.604427 "); },
