@@ -39,6 +39,7 @@ void TextOut::open_append(const char *name) {
     if (const int error = platform::begin_appending(name, appending_, say_waiting))
         fail(error);
     fd_ = appending_.fd;
+    appended_at_ = appending_.start;
 }
 
 void TextOut::attach(int fd, std::string_view name) {
@@ -69,20 +70,46 @@ void TextOut::write(std::string_view text) {
 }
 
 void TextOut::drain() {
-    // An appended file gets whole lines only, the rest kept for the next
-    // piece: whatever ends the program between two writes leaves no line
-    // cut.
-    std::size_t out = used_;
     if (mode_ == Mode::appending) {
-        while (out > 0 && buffer_[out - 1] != '\n')
-            --out;
+        drain_lines();
+        return;
     }
     if (mode_ == Mode::capture) {
-        capture_->append(buffer_, out);
+        capture_->append(buffer_, used_);
     } else if (!failed_ && mode_ != Mode::closed && fd_ >= 0) {
-        if (const int error = platform::write_all(fd_, buffer_, out))
+        if (const int error = platform::write_all(fd_, buffer_, used_))
             fail(error);
     }
+    used_ = 0;
+}
+
+void TextOut::drain_lines() {
+    // Whole lines only, the rest kept for the next piece, each write within
+    // one page of the file where it can be: the kernel lets SIGKILL stop a
+    // write between two pages only, so a run killed while it appends leaves
+    // whole lines, save a line that straddles two pages, cut at their
+    // boundary.
+    constexpr std::uint64_t page = 4096;
+    std::size_t out = 0;
+    while (out < used_ && !failed_ && fd_ >= 0) {
+        const auto room = static_cast<std::size_t>(page - appended_at_ % page);
+        std::size_t end = std::min(used_, out + room);
+        while (end > out && buffer_[end - 1] != '\n')
+            --end;
+        if (end == out) { // a line across the boundary: up to its own end
+            end = std::min(used_, out + room);
+            while (end < used_ && buffer_[end - 1] != '\n')
+                ++end;
+            if (buffer_[end - 1] != '\n')
+                break; // not yet ended: kept
+        }
+        if (const int error = platform::write_all(fd_, buffer_ + out, end - out))
+            fail(error);
+        appended_at_ += end - out;
+        out = end;
+    }
+    if (failed_)
+        out = used_;
     std::memmove(buffer_, buffer_ + out, used_ - out);
     used_ -= out;
 }

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,7 @@ class TextOut {
   private:
     enum class Mode { closed, appending, fd_borrowed, capture, replacing };
     void drain();
+    void drain_lines();
     void fail(int error);
 
     Mode mode_ = Mode::closed;
@@ -73,6 +75,7 @@ class TextOut {
     std::string *capture_ = nullptr;
     platform::Replacement replacement_;
     platform::Appending appending_;
+    std::uint64_t appended_at_ = 0; // the appended file's size so far
     std::size_t used_ = 0;
     char buffer_[capacity] = {};
 };

@@ -8,6 +8,7 @@
 // no file of an earlier run is lost.
 
 #include "io/textout.h"
+#include "lock_holder.h"
 #include "run_program.h"
 #include "test_support.h"
 #include "typical_run.h"
@@ -29,6 +30,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,7 +105,7 @@ std::string earlier(const std::string &name) {
 // What a fault plants in the working directory before the run.
 enum class Put {
     directory,    // a directory under the file's name
-    dev_full,     // a symlink to /dev/full: every write fails with ENOSPC
+    dev_full,     // a symlink to a full device: every write fails with ENOSPC
     missing_dir,  // a symlink into a directory that does not exist: ENOENT
     earlier_file, // a regular file as an earlier run left it
     cut_line,     // Interpol.txt as a run stopped within a line leaves it
@@ -115,6 +117,29 @@ struct Planted {
     Put what;
 };
 
+// Where a symbolic link to a full device points: a device node of the
+// test's own in its directory, the same device as /dev/full, so that a
+// regression that renames a file over the link's target replaces that node
+// and never the machine's /dev/full. Where no node can be made or used (not
+// root, or a file system mounted nodev), /dev/full itself, which a user
+// other than root cannot replace.
+std::string full_device(const TempDir &dir) {
+    const fs::path own = dir.path() / "devices" / "full";
+    if (fs::exists(own))
+        return own.string();
+    fs::create_directories(own.parent_path());
+    if (::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        const int fd = ::open(own.c_str(), O_WRONLY);
+        const bool full = fd >= 0 && ::write(fd, "x", 1) < 0 && errno == ENOSPC;
+        if (fd >= 0)
+            ::close(fd);
+        if (full)
+            return own.string();
+        fs::remove(own);
+    }
+    return "/dev/full";
+}
+
 void plant(const TempDir &dir, const std::vector<Planted> &planted) {
     for (const auto &p : planted) {
         const fs::path at = dir.path() / p.name;
@@ -123,7 +148,7 @@ void plant(const TempDir &dir, const std::vector<Planted> &planted) {
             fs::create_directory(at);
             break;
         case Put::dev_full:
-            fs::create_symlink("/dev/full", at);
+            fs::create_symlink(full_device(dir), at);
             break;
         case Put::missing_dir:
             fs::create_symlink("no-such-directory/" + p.name, at);
@@ -802,8 +827,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A table is replaced where its name points and as it was kept: a
 // symbolic link stays a link and its target gets the new table; the
-// permission bits of the file replaced stay; a temporary file that a
-// killed run left for a table is removed, one of a live process kept.
+// permission bits of the file replaced stay. A temporary file that a
+// killed run left for a table is removed, one that a live run holds locked
+// kept, whatever process ids their names carry: in the folder of a linked
+// table's target too, and never in the working directory for it.
 TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
     SKIP_UNLESS_DIRECT();
     TempDir dir;
@@ -814,10 +841,15 @@ TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
     fs::permissions(dir.path() / "f2.txt", fs::perms::owner_read | fs::perms::owner_write);
     dir.plant("f3.txt", earlier("f3.txt"));
     fs::permissions(dir.path() / "f3.txt", fs::perms::owner_all | fs::perms::group_read);
-    // Process 1 is alive; a pid above the kernel's largest never is.
+    // Process 1 is alive, and a pid above the kernel's largest never is:
+    // only the locks tell.
     dir.write(".f3.txt.1.tmp", "in use");
-    dir.write(".f3.txt.99999999.tmp", "left by a killed run");
+    dir.write(".f3.txt.99999999.0.tmp", "left by a killed run");
     dir.write(".approximation.txt.99999998.tmp", "left by a killed run");
+    dir.write("kept/.cubes.txt.99999997.tmp", "left by a killed run");
+    dir.write(".cubes.txt.99999996.tmp", "not beside the target: not the run's");
+    testing_support::LockHolder live((dir.path() / ".f3.txt.1.tmp").string(), false);
+    ASSERT_TRUE(live.held());
 
     const RunResult r = run_program(dir, typical_input);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -830,8 +862,10 @@ TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
               fs::perms::owner_all | fs::perms::group_read);
     EXPECT_EQ(dir.read("f2.txt"), typical_files.at("f2.txt"));
     EXPECT_TRUE(fs::exists(dir.path() / ".f3.txt.1.tmp"));
-    EXPECT_FALSE(fs::exists(dir.path() / ".f3.txt.99999999.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / ".f3.txt.99999999.0.tmp"));
     EXPECT_FALSE(fs::exists(dir.path() / ".approximation.txt.99999998.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "kept/.cubes.txt.99999997.tmp"));
+    EXPECT_TRUE(fs::exists(dir.path() / ".cubes.txt.99999996.tmp"));
 }
 
 // Under a file size limit the kernel sends SIGXFSZ, which would end the run

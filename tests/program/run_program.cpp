@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -179,6 +180,9 @@ RunResult run_once(const TempDir &dir, const std::string &input, const RunOption
     const fs::path out_path = io.path() / "stdout";
     const fs::path err_path = io.path() / "stderr";
     spit(in_path, input);
+    int input_pipe[2] = {-1, -1};
+    if (options.nonblocking_input && ::pipe(input_pipe) != 0)
+        throw std::runtime_error("pipe failed");
 
     pid_t pid = ::fork();
     if (pid < 0)
@@ -186,8 +190,12 @@ RunResult run_once(const TempDir &dir, const std::string &input, const RunOption
     if (pid == 0) {
         if (::chdir(dir.path().c_str()) != 0)
             ::_exit(127);
-        int in = ::open(in_path.c_str(), O_RDONLY);
-        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = options.nonblocking_input ? input_pipe[0] : ::open(in_path.c_str(), O_RDONLY);
+        if (options.nonblocking_input) {
+            ::close(input_pipe[1]);
+            ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
+        }
+        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (in < 0 || err < 0)
             ::_exit(127);
         ::dup2(in, 0);
@@ -225,6 +233,11 @@ RunResult run_once(const TempDir &dir, const std::string &input, const RunOption
         // No core files from a crashing run.
         struct rlimit no_core = {0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);
+        if (options.sigint_ignored)
+            ::signal(SIGINT, SIG_IGN);
+        if (options.user && (::setgroups(0, nullptr) != 0 || ::setgid(options.user->second) != 0 ||
+                             ::setuid(options.user->first) != 0))
+            ::_exit(126);
         std::vector<std::string> words = runner_words();
         words.push_back(options.program);
         words.insert(words.end(), options.arguments.begin(), options.arguments.end());
@@ -239,6 +252,12 @@ RunResult run_once(const TempDir &dir, const std::string &input, const RunOption
     RunResult result;
     int wstatus = 0;
     const auto started = std::chrono::steady_clock::now();
+    if (options.nonblocking_input) {
+        ::close(input_pipe[0]);
+        std::this_thread::sleep_for(std::chrono::duration<double>(options.input_after_seconds));
+        (void)!::write(input_pipe[1], input.data(), input.size());
+        ::close(input_pipe[1]);
+    }
     const auto deadline =
         started + std::chrono::duration<double>(options.timeout_seconds * timeout_factor());
     const auto interrupt_at =

@@ -82,6 +82,15 @@ struct RunOptions {
     // Variables set in the program's environment, in addition to this
     // process's own.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Runs the program as this user and group, without other groups (the
+    // tests must run as root for it).
+    std::optional<std::pair<unsigned, unsigned>> user;
+    // Standard input a pipe in non-blocking mode, the input written into it
+    // only this long after the start.
+    bool nonblocking_input = false;
+    double input_after_seconds = 0;
+    // The program started with SIGINT ignored, as a shell's background job is.
+    bool sigint_ignored = false;
 };
 
 struct RunResult {
