@@ -109,6 +109,7 @@ enum class Put {
     missing_dir,  // a symlink into a directory that does not exist: ENOENT
     earlier_file, // a regular file as an earlier run left it
     cut_line,     // Interpol.txt as a run stopped within a line leaves it
+    one_byte,     // a file of one byte, "7", without a line end
     fifo,         // a FIFO that nothing reads: opening it to write would wait
 };
 
@@ -158,6 +159,9 @@ void plant(const TempDir &dir, const std::vector<Planted> &planted) {
             break;
         case Put::cut_line:
             dir.plant(p.name, "0 0 \n1 0.36");
+            break;
+        case Put::one_byte:
+            dir.write(p.name, "7");
             break;
         case Put::fifo:
             ::mkfifo(at.c_str(), 0644);
@@ -428,6 +432,13 @@ std::vector<FaultCase> fault_cases() {
              }(),
          .status = 0},
 
+        // A one-byte Interpol.txt without a line end: no line of this
+        // program's, taken away as a cut one.
+        {.name = "InterpolOfOneByteWithoutALineEnd",
+         .planted = {{"Interpol.txt", Put::one_byte}},
+         .files = typical_files,
+         .status = 0},
+
         // Too little memory for a table of 1000000000 points (8 GB); the
         // count is 1/1e-9 + 1 rounded to double just below 1000000001.
         {"NoMemoryForTheGrid",
@@ -465,7 +476,8 @@ void PrintTo(const FaultCase &c, std::ostream *os) {
 // which knows whether Linux runs the program.
 bool reaches_program(const std::vector<Planted> &planted, StdoutKind kind) {
     const bool plain = std::all_of(planted.begin(), planted.end(), [](const Planted &p) {
-        return p.what == Put::directory || p.what == Put::earlier_file || p.what == Put::cut_line;
+        return p.what == Put::directory || p.what == Put::earlier_file || p.what == Put::cut_line ||
+               p.what == Put::one_byte;
     });
     if (testing_support::windows_program())
         return plain;
@@ -502,7 +514,8 @@ TEST_P(Fault, DialogueGoesOnAndTheFailureIsReportedOnce) {
             EXPECT_TRUE(fs::is_directory(dir.path() / p.name)) << p.name;
         } else if (p.what == Put::fifo) {
             EXPECT_TRUE(fs::is_fifo(dir.path() / p.name)) << p.name;
-        } else if (p.what != Put::earlier_file && p.what != Put::cut_line) {
+        } else if (p.what != Put::earlier_file && p.what != Put::cut_line &&
+                   p.what != Put::one_byte) {
             EXPECT_TRUE(fs::is_symlink(dir.path() / p.name)) << p.name;
         }
     }

@@ -8,6 +8,7 @@
 #include "figures.h"
 #include "plot_platform.h"
 #include "run_program.h"
+#include "test_support.h"
 #include "table/grid.h"
 #include "version.h"
 
@@ -300,8 +301,59 @@ INSTANTIATE_TEST_SUITE_P(
         // files' rounding.
         Drawing{"NewPointsOnTheOldOnes",
                 "0 1 0.5 1 0.5",
-                {"the largest error is no larger than the rounding of the files' six digits"}}),
+                {"the largest error is no larger than the rounding of the files' six digits"}},
+        // x³ beyond the doubles: every series of the lower panel, and x³
+        // above, has no finite value; they are named and the rest drawn.
+        Drawing{"CubesAllInfinite",
+                "1e103 1e103 1 1 1",
+                {"Left out of the picture (NaN or infinite): f1.txt 1, f3.txt 1, Interpol.txt 1, "
+                 "approximation.txt 1\n"}},
+        Drawing{"EverySumInfinite",
+                "1e200 2e200 1e200 1 1e200",
+                {"Left out of the picture (NaN or infinite): f1.txt 2, f3.txt 2, Interpol.txt 2, "
+                 "approximation.txt 2\n"}},
+        // Values the files write in exponent notation ("2e-005"), read back
+        // as 2e-05: against the exact 2e-5 + 8e-15 - 8e-15/6 at x = 2e-5 the
+        // largest error is 6.66667e-15 there.
+        Drawing{"SmallValuesInExponentNotation",
+                "0 2e-5 1e-5 1 1e-5",
+                {"largest error:  6.66667e-15 at x = 2e-05 (resampled 2e-05, "}}),
     [](const testing::TestParamInfo<Drawing> &info) { return std::string(info.param.name); });
+
+// A run of 10^8 + 1 points a table, whose tables tabfunc-plot could not
+// make in a small address space: its files are looked at first, and those
+// missing or of a size the run's text cannot have are refused before any
+// table is made; files of fitting sizes (sparse here) reach the memory
+// check, which refuses the tables with the dialogue's own words.
+TEST(LargeRun, FilesAndMemoryRefusedBeforeAnyTableIsMade) {
+    if (!testing_support::runs_directly() || testing_support::sanitized)
+        GTEST_SKIP() << "address-space limits need the program run directly, without a sanitizer";
+    const std::vector<std::string> answers = words("0 1 1e-8 1 1e-8");
+    RunOptions options;
+    options.program = plot_program;
+    options.arguments = answers;
+    options.address_space_bytes = 256ull << 20;
+    TempDir dir;
+    RunResult r = testing_support::run_program(dir, "", options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tabfunc-plot: cannot read f1.txt: No such file or directory; expected the "
+                     "files of a run of tabfunc in the working directory\n");
+    // 100000001 lines take 1.19 GB at the least and 2.39 GB at the most.
+    for (const char *name : {"f1.txt", "f2.txt", "f3.txt", "Interpol.txt", "approximation.txt"}) {
+        dir.write(name, "");
+        ASSERT_EQ(::truncate((dir.path() / name).c_str(), 1'500'000'000), 0);
+    }
+    ::truncate((dir.path() / "f2.txt").c_str(), 12);
+    r = testing_support::run_program(dir, "", options);
+    EXPECT_EQ(r.err, "tabfunc-plot: f2.txt holds 12 bytes, fewer than the 1.19 GB at least of the "
+                     "100000001 points that the run of these answers writes; were the files made "
+                     "with other answers?\n");
+    ::truncate((dir.path() / "f2.txt").c_str(), 1'500'000'000);
+    r = testing_support::run_program(dir, "", options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tabfunc-plot: not enough memory for the tables of 100000001 points; expected "
+                     "a larger step or a shorter interval\n");
+}
 
 // A directory with only a stand-in for gnuplot in it, whose shell script
 // is `body`; it writes its process id to gnuplot.pid first.
@@ -507,6 +559,29 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "tabfunc-plot: f3.txt, line 2: \"1 a\\x09b\\x01 \" where the run of these answers "
                 "writes \"1 0.604426 \"; were the files made with other answers?\n"},
+        // Differences that do not show: a carriage return, a byte-order
+        // mark; both are made visible.
+        Refused{"CarriageReturnBeforeALineEnd",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { replace(dir, "f2.txt", "1 0.479426 \n", "1 0.479426 \r\n"); },
+                typical,
+                {},
+                "tabfunc-plot: f2.txt, line 2: \"1 0.479426 \\x0d\" where the run of these answers "
+                "writes \"1 0.479426 \"; were the files made with other answers?\n"},
+        Refused{"ByteOrderMark",
+                "0 1 0.5 1 0.3",
+                [](const TempDir &dir) { dir.write("f1.txt", "\xef\xbb\xbf" + dir.read("f1.txt")); },
+                typical,
+                {},
+                "tabfunc-plot: f1.txt, line 1: \"\\xef\\xbb\\xbf0 0 \" where the run of these answers "
+                "writes \"0 0 \"; were the files made with other answers?\n"},
+        Refused{"MenuChoiceFive",
+                "0 1 0.5 1 0.3",
+                nullptr,
+                words("0 1 0.5 5 0.3"),
+                {},
+                "tabfunc-plot: the menu choice is 5: the dialogue answers it with NOOOOO and makes "
+                "no combined table; expected 1, 2, 3 or 4\n"},
         Refused{"LastLineCutShort",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { replace(dir, "approximation.txt", "1.49284 \n", "1.49"); },
@@ -687,6 +762,12 @@ TEST(CommandLine, HelpVersionAndWhatIsNotUnderstood) {
          "tabfunc-plot: --time-limit needs a number of seconds above 0 and below 1e6; expected "
          "--time-limit 60\n"},
         {{"0", "1", "0.5", "1", "0.3", "--time-limit"},
+         2,
+         "",
+         "tabfunc-plot: --time-limit needs a number of seconds above 0 and below 1e6; expected "
+         "--time-limit 60\n"},
+        // A unit after the number is no number of seconds.
+        {{"0", "1", "0.5", "1", "0.3", "--time-limit", "5s"},
          2,
          "",
          "tabfunc-plot: --time-limit needs a number of seconds above 0 and below 1e6; expected "

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -434,6 +435,23 @@ TEST(Sharing, NonBlockingStandardInputIsWaitedFor) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, typical_run::out);
     EXPECT_EQ(r.files, typical_run::files);
+}
+
+// Started with SIGINT ignored, as a shell's background job is, the program
+// keeps it ignored: sent SIGINT, it runs to its end.
+TEST(Sharing, SigintIgnoredAtTheStartStaysIgnored) {
+    SKIP_UNLESS(direct(), "needs the program's own process to signal");
+    const std::string input = "0 1 0.00001 1 0.000005";
+    const RunResult clean = run_program(input);
+    RunOptions options;
+    options.sigint_ignored = true;
+    options.interrupt_signal = SIGINT;
+    options.interrupt_after_seconds = 0.02;
+    const RunResult r = run_program(input, options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == clean.out);
+    EXPECT_TRUE(r.files == clean.files);
 }
 
 // 200 million digits as the first answer, read in a small address space:

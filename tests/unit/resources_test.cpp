@@ -60,6 +60,11 @@ TEST_F(MemoryCheck, OnlyTablesOf64MiBOrMoreAreMeasured) {
     // Enough reported: nothing is refused.
     reported_memory = std::uint64_t{1} << 40;
     EXPECT_NO_THROW(tabfunc::require_memory(3, 2147483647));
+    // Exactly what is available is enough; a byte less is not.
+    reported_memory = 3 * 8388608 * std::uint64_t{8};
+    EXPECT_NO_THROW(tabfunc::require_memory(3, 8388608));
+    reported_memory -= 1;
+    EXPECT_THROW(tabfunc::require_memory(3, 8388608), tabfunc::TableProblem);
 }
 
 // A 32-bit build on 64-bit Windows is large-address-aware: the three
