@@ -37,9 +37,11 @@ Output:
 
   a report on standard output: the largest difference between a resampled
   value and the exact function, and the bound h^2/8 * max|f''| of linear
-  interpolation on the old step h; the fitted line's slope and intercept,
-  the RMS of the resampled table's residuals and R^2. The figures come
-  from the files' values, which have six significant digits.
+  interpolation on the old step h, from the resampled values as
+  Interpol.txt shows them (six significant digits); the fitted line's
+  slope and intercept, the RMS of the resampled table's residuals and R^2,
+  from the run's own values, which tabfunc-plot works out as the dialogue
+  does, so that the slope and intercept are those the dialogue printed.
 
 Options:
   -o FILE    write the picture to FILE instead of tabfunc.png
