@@ -430,6 +430,20 @@ class soft80 {
         }
     }
 
+    // Both operands of a slow operation unpacked.
+    struct Unpacked {
+        int ea;
+        u64 ma;
+        int eb;
+        u64 mb;
+    };
+    static constexpr Unpacked unpack_both(soft80 a, soft80 b) noexcept {
+        Unpacked u{0, 0, 0, 0};
+        unpack(a, u.ma, u.ea);
+        unpack(b, u.mb, u.eb);
+        return u;
+    }
+
     TABFUNC_SOFT80_COLD static constexpr soft80 add_slow(soft80 a, soft80 b, u32 flip) noexcept {
         const u32 sa = a.sign_, sb = b.sign_ ^ flip;
         if (a.unordered() || b.unordered())
@@ -442,11 +456,8 @@ class soft80 {
             return a.sig_ == 0 ? make(sa & sb, 0, 0) : a;
         if (a.sig_ == 0)
             return make(sb, b.exp_, b.sig_);
-        u64 ma = 0, mb = 0;
-        int ea = 0, eb = 0;
-        unpack(a, ma, ea);
-        unpack(b, mb, eb);
-        return add_core(sa, ea, ma, sb, eb, mb);
+        const Unpacked u = unpack_both(a, b);
+        return add_core(sa, u.ea, u.ma, sb, u.eb, u.mb);
     }
 
     TABFUNC_SOFT80_COLD static constexpr soft80 mul_slow(soft80 a, soft80 b) noexcept {
@@ -457,11 +468,8 @@ class soft80 {
             return a.sig_ == 0 || b.sig_ == 0 ? default_nan() : infinity(sign);
         if (a.sig_ == 0 || b.sig_ == 0)
             return make(sign, 0, 0);
-        u64 ma = 0, mb = 0;
-        int ea = 0, eb = 0;
-        unpack(a, ma, ea);
-        unpack(b, mb, eb);
-        return mul_core(sign, ea, ma, eb, mb);
+        const Unpacked u = unpack_both(a, b);
+        return mul_core(sign, u.ea, u.ma, u.eb, u.mb);
     }
 
     TABFUNC_SOFT80_COLD static constexpr soft80 div_slow(soft80 a, soft80 b) noexcept {
@@ -476,11 +484,8 @@ class soft80 {
             return a.sig_ == 0 ? default_nan() : infinity(sign);
         if (a.sig_ == 0)
             return make(sign, 0, 0);
-        u64 ma = 0, mb = 0;
-        int ea = 0, eb = 0;
-        unpack(a, ma, ea);
-        unpack(b, mb, eb);
-        return div_core(sign, ea, ma, eb, mb);
+        const Unpacked u = unpack_both(a, b);
+        return div_core(sign, u.ea, u.ma, u.eb, u.mb);
     }
 
     // Zero, a double subnormal, an infinity or a NaN (made quiet, as the

@@ -66,6 +66,35 @@ int write_all_at(int fd, const char *data, std::size_t size, off_t at) {
     return 0;
 }
 
+// Closes `fd` and gives back a duplicate of it in `kept`, which keeps the
+// file open and its lock held: the close is where some file systems report
+// a write they could not complete, and the caller may still need the file
+// to undo what it wrote. 0, or that error (`kept` is -1 when no duplicate
+// could be made, and the close is then not done).
+int close_keeping(int fd, int &kept) {
+    kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (kept < 0)
+        return errno;
+    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+// Writes the file behind `fd` through to the disk and closes it, keeping it
+// open and locked through a duplicate, which takes `fd`'s place, and that
+// of `pending` if it named `fd` (an interruption's way back follows it). 0,
+// or the error the file system reports.
+int write_through(int &fd, volatile int &pending) {
+    int spare = -1;
+    int error = ::fdatasync(fd) == 0 ? 0 : errno;
+    if (error == 0)
+        error = close_keeping(fd, spare);
+    if (spare >= 0) {
+        if (pending == fd)
+            pending = spare;
+        fd = spare;
+    }
+    return error;
+}
+
 // Makes `to` a copy of all of `from`: what putting earlier contents back
 // takes. Async-signal-safe (its buffer is its own, nothing is allocated).
 int copy_whole(int from, int to) {
@@ -318,18 +347,10 @@ int begin_appending(const char *name, Appending &a, void (*waited)()) {
 }
 
 int finish_appending(Appending &a) {
-    // Written through, and closed, while it can still be taken back: a file
-    // system that reports a failed write late reports it here, and a lost
-    // power cannot take the lines away afterwards.
-    int spare = -1;
-    int error = ::fdatasync(a.fd) == 0 ? 0 : errno;
-    if (error == 0)
-        error = posix::close_keeping(a.fd, spare);
-    if (spare >= 0) {
-        a.fd = spare;
-        pending_append = spare; // the interruption's way back follows it
-    }
-    if (error != 0) {
+    // Written through while it can still be taken back: a file system that
+    // reports a failed write late reports it here, and a lost power cannot
+    // take the lines away afterwards.
+    if (const int error = write_through(a.fd, pending_append)) {
         abandon_appending(a);
         return error;
     }
@@ -560,15 +581,7 @@ int finish_replacing(Replacement &r) {
     // the earlier contents are still there; still locked, through a
     // duplicate, when it is moved, so that no other run takes it for
     // abandoned.
-    int spare = -1;
-    int error = ::fdatasync(r.fd) == 0 ? 0 : errno;
-    if (error == 0)
-        error = posix::close_keeping(r.fd, spare);
-    if (spare >= 0) {
-        r.fd = spare;
-        if (r.in_place && pending_target >= 0)
-            pending_target = spare; // the interruption's way back follows it
-    }
+    int error = write_through(r.fd, pending_target);
     if (error == 0 && !r.in_place && ::rename(r.temporary.c_str(), r.target.c_str()) != 0)
         error = errno;
     if (error != 0) {

@@ -68,7 +68,7 @@ int regular_or_error(const char *name, bool &exists, int &mode) {
     mode = info.st_mode;
     if ((info.st_mode & _S_IFMT) == _S_IFREG)
         return 0;
-    return (info.st_mode & _S_IFMT) == _S_IFDIR ? EACCES : not_a_regular_file;
+    return (info.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : not_a_regular_file;
 }
 
 } // namespace

@@ -68,18 +68,6 @@ inline bool held_by_another(int error) {
     return error == EWOULDBLOCK || error == EAGAIN;
 }
 
-// Closes `fd` and gives back a duplicate of it in `kept`, which keeps the
-// file open and its lock held: the close is where some file systems report
-// a write they could not complete, and the caller may still need the file
-// to undo what it wrote. 0, or that error (`kept` is -1 when no duplicate
-// could be made, and the close is then not done).
-inline int close_keeping(int fd, int &kept) {
-    kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (kept < 0)
-        return errno;
-    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
-}
-
 // Takes the lock, waiting for it as long as another process holds it;
 // `waited` is called once, after the first second of waiting. 0, or the
 // error of a file that cannot be locked.

@@ -16,19 +16,25 @@ namespace tabfunc {
 
 namespace {
 
-// Lists n values on the console, each line followed by `ends` line ends,
-// and writes them to `file` as table file lines, each value formatted once
-// for both.
-void list_and_write(const double *table, int n, int ends, TextOut &out, TextOut &file) {
+// The table's lines: listed on the console (`out`), each followed by
+// `ends` line ends, and written to `file` as table file lines, either left
+// out where it is null. Where both are there each value is formatted once
+// and stored in both straight from registers.
+void write_lines(const double *table, int n, int ends, TextOut *out, TextOut *file) {
     IndexText index;
     for (int i = 0; i < n; ++i, index.next()) {
-        // Both lines up to the number first, then the number made once
-        // and stored in both straight from registers.
-        char *line = list_start(out.reserve(), index);
-        char *piece = file_start(file.reserve(), index);
-        const int size = write_number_twice(table[i], line, piece);
-        out.commit(list_end(line + size, ends));
-        file.commit(file_end(piece + size));
+        if (out != nullptr && file != nullptr) {
+            char *line = list_start(out->reserve(), index);
+            char *piece = file_start(file->reserve(), index);
+            const int size = write_number_twice(table[i], line, piece);
+            out->commit(list_end(line + size, ends));
+            file->commit(file_end(piece + size));
+        } else if (out != nullptr) {
+            char *line = list_start(out->reserve(), index);
+            out->commit(list_end(write_number(line, table[i]), ends));
+        } else if (file != nullptr) {
+            file->commit(file_line(file->reserve(), index, table[i]));
+        }
     }
 }
 
@@ -64,32 +70,23 @@ void func::massiv2() {
 }
 
 void func::output() {
-    TextOut &out = console();
-    IndexText index;
-    for (int i = 0; i < count; ++i, index.next()) {
-        char *line = list_start(out.reserve(), index);
-        out.commit(list_end(write_number(line, values[static_cast<std::size_t>(i)]), 1));
-    }
+    write_lines(values.data(), count, 1, &console(), nullptr);
 }
 
 void func::SaveFile(const char *name) {
     TextOut file;
     file.open_replace(name);
-    IndexText index;
-    for (int i = 0; i < count; ++i, index.next())
-        file.commit(file_line(file.reserve(), index, values[static_cast<std::size_t>(i)]));
+    write_lines(values.data(), count, 1, nullptr, &file);
     file.close();
 }
 
 void func::list_and_save(const char *name, std::string_view after_listing) {
-    // One formatting of each value serves both lines; the console gets the
-    // same bytes as output() followed by `after_listing`, the file the same
-    // bytes as SaveFile(name).
-    TextOut &out = console();
+    // The console gets the same bytes as output() followed by
+    // `after_listing`, the file the same bytes as SaveFile(name).
     TextOut file;
     file.open_replace(name);
-    list_and_write(values.data(), count, 1, out, file);
-    out.write(after_listing);
+    write_lines(values.data(), count, 1, &console(), &file);
+    console().write(after_listing);
     file.close();
 }
 
@@ -110,8 +107,9 @@ func func::chain(Operation op, func &other) {
     // The record handed back covers this grid and has no table.
     func returned(begin, end, step);
 
-    // Combine point by point in IEEE arithmetic, no checks: x/0 is
-    // infinite, 0/0 is NaN.
+    // Combined point by point in IEEE arithmetic: x/0 is infinite, 0/0 is
+    // NaN. Only the right operand's length is looked at, so that no value
+    // past its end is ever read.
     if (other.values.size() < values.size())
         throw std::invalid_argument(
             "func: the right operand's table is shorter than the left one's");
@@ -175,7 +173,7 @@ void func::resample_onto(double x0, double h, int m) {
     TextOut file;
     if (m > 0)
         file.open_append("Interpol.txt");
-    list_and_write(result.data(), m, 2, out, file);
+    write_lines(result.data(), m, 2, &out, &file);
     file.close();
 
     count = m;

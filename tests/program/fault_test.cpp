@@ -202,11 +202,12 @@ std::map<std::string, std::string> earlier_with_fresh(const std::vector<std::str
     return files;
 }
 
-// Why a name taken by a directory cannot be opened for writing. Windows
-// refuses it as access denied, which its C runtime reports as EACCES; the
-// runtimes of both systems word the errors met here alike.
+// Why a name taken by a directory cannot be opened for writing, on both
+// systems (the Windows build looks before it opens, where Windows itself
+// would say only that access is denied); the runtimes of both word it
+// alike.
 int directory_error() {
-    return testing_support::windows_program() ? EACCES : EISDIR;
+    return EISDIR;
 }
 
 std::string cannot_write(const std::string &name, int error) {

@@ -89,8 +89,9 @@ TEST(Decimal, ValuesAgainstACorrectlyRoundedConversion) {
         bool whole = false;
         const Decimal d = read(r.text, &whole);
         EXPECT_EQ(whole, r.number);
-        if (r.number)
+        if (r.number) {
             EXPECT_EQ(bits(d.value()), bits(std::strtod(r.text, nullptr)));
+        }
     }
 }
 
