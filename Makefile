@@ -3,15 +3,16 @@
 # make run       builds the two programs alone, which needs only a compiler,
 #                CMake and make, and starts the dialogue in run/ (ignored by
 #                git, so the five files it writes stay out of the repository);
-#                what the build says goes to standard error, so that standard
-#                output holds the dialogue alone
+#                what the build says goes to standard error, and nothing at
+#                all when nothing is rebuilt, so that standard output holds
+#                the dialogue alone
 # make test      installs what the tests need where it is missing
 #                (scripts/setup-tests), then builds and runs every test, once
 #                as built normally and once under AddressSanitizer,
 #                UndefinedBehaviorSanitizer and LeakSanitizer (a sanitizer
 #                report ends the program at once with status 86: never 0 or
 #                the 1 of a refused answer, never a signal, so no test can
-#                take it for a normal end)
+#                take it for a normal end); each skipped test says why
 # make test-emulated  every test with the extended intermediates emulated in
 #                software, as on targets without the x87 format
 # make test-arm64     every test on the AArch64 Linux build, under qemu-user
@@ -20,20 +21,31 @@
 # make test-libcxx    every test built with clang and libc++, the C++ library
 #                of macOS
 # make package   the Debian package build/tabfunc_<version>_<arch>.deb
+#                (installs dpkg-dev and file where missing)
 # make package-windows  the Windows releases
 #                build-mingw-x86_64/tabfunc-<version>-win64.zip and
 #                build-mingw-i686/tabfunc-<version>-win32.zip
+# make man       the manual pages, read from the tree (man -l)
 # make cppcheck  static analysis of src/ and plot/; any finding fails it
+# make clean     every build directory
+#
+# JOBS=N sets how many compilations run at once (default: every processor).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx test-windows \
-	setup setup-all package package-windows cppcheck clean
+.PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx \
+	test-windows setup setup-all package package-windows man cppcheck clean
 
 all: programs
 
+# The build's words go to standard error, and only where something is
+# built or goes wrong: an up-to-date build says nothing.
 programs:
-	@test -f build/CMakeCache.txt || cmake --preset release </dev/null >&2
-	@cmake --build build -j $(JOBS) --target programs </dev/null >&2
+	@test -f build/CMakeCache.txt || cmake --preset release </dev/null >/dev/null
+	@log=$$(mktemp) && \
+	if cmake --build --preset programs -j $(JOBS) -- --no-print-directory </dev/null >"$$log" 2>&1; \
+	then grep -v -e 'Built target' -e '^Consolidate compiler' "$$log" >&2 || true; rm -f "$$log"; \
+	else cat "$$log" >&2; rm -f "$$log"; exit 1; fi
 
 run: programs
 	@mkdir -p run
@@ -48,15 +60,12 @@ setup-all:
 test: setup
 	$(MAKE) test-release test-sanitize
 
-test-release:
-	cmake --preset test
-	cmake --build --preset test -j $(JOBS)
-	ctest --preset test -j $(JOBS)
-
-test-sanitize test-emulated test-arm64 test-libcxx: test-%:
-	cmake --preset $*
-	cmake --build --preset $* -j $(JOBS)
-	ctest --preset $* -j $(JOBS)
+test-release test-sanitize test-emulated test-arm64 test-libcxx: test-%:
+	cmake --preset $(subst release,test,$*)
+	cmake --build --preset $(subst release,test,$*) -j $(JOBS)
+	ctest --preset $(subst release,test,$*) -j $(JOBS) || { scripts/skipped-tests \
+		$(if $(filter release,$*),build,build-$*); exit 1; }
+	@scripts/skipped-tests $(if $(filter release,$*),build,build-$*)
 
 test-emulated: setup
 test-arm64 test-libcxx: setup-all
@@ -65,6 +74,7 @@ test-windows: setup-all
 	JOBS=$(JOBS) scripts/test-windows
 
 package: programs
+	@scripts/setup-tests --package
 	cd build && cpack -G DEB
 
 package-windows: setup-all
@@ -73,10 +83,13 @@ package-windows: setup-all
 		(cd build-mingw-$$v && cpack -G ZIP) || exit 1; \
 	done
 
+man:
+	man -l doc/tabfunc.1 doc/tabfunc-plot.1
+
 cppcheck:
 	cppcheck --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 \
 		--std=c++20 --quiet -I src -I plot src plot
 
 clean:
 	rm -rf build build-sanitize build-emulated build-arm64 build-libcxx build-mingw-i686 \
-		build-mingw-x86_64 build-wine
+		build-mingw-x86_64 build-wine build-bench build-web

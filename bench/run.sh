@@ -25,17 +25,8 @@ die() {
 
 # --- tools -------------------------------------------------------------------
 command -v cmake >/dev/null || die "cmake is missing (Debian: apt-get install cmake g++)"
-if [[ ! -x /usr/bin/time ]]; then
-    # The shell's own `time` keyword cannot report peak memory.
-    if [[ $(id -u) == 0 ]] && command -v apt-get >/dev/null; then
-        say "bench: /usr/bin/time is missing; installing the Debian package 'time'"
-        apt-get install -y -q time >/dev/null 2>&1 ||
-            { apt-get update -q >/dev/null 2>&1 && apt-get install -y -q time >/dev/null 2>&1; } ||
-            die "could not install 'time'; install it by hand: apt-get install time"
-    else
-        die "/usr/bin/time is missing; install it (Debian: apt-get install time) and run again"
-    fi
-fi
+# /usr/bin/time reports peak memory, which the shell's own `time` cannot.
+"$root/scripts/setup-tests" --bench || die "the benchmark's tools are missing (above)"
 # Wall times are read from the shell's clock without starting a process.
 [[ -n ${EPOCHREALTIME:-} ]] || die "needs bash 5 or newer (for EPOCHREALTIME)"
 
@@ -43,6 +34,13 @@ fi
 # shellcheck source=bench/run_build.sh
 source "$root/bench/run_build.sh"
 build_release
+
+# --- a build that gives the typical run --------------------------------------
+check=$(mktemp -d "${TMPDIR:-/tmp}/tabfunc-bench-check.XXXXXX")
+(cd "$check" && "$program" <"$root/tests/data/typical/stdin" >stdout) &&
+    "$root/scripts/check-typical-run" bench "$check" "$check/stdout" ||
+    die "the Release build in $build does not give the typical run"
+rm -rf -- "$check"
 
 # --- workspace ---------------------------------------------------------------
 work=$(mktemp -d "${TMPDIR:-/tmp}/tabfunc-bench.XXXXXX")

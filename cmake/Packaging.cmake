@@ -45,16 +45,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnuplot-nox)
 
-# Debian keeps manual pages compressed.
+# Debian keeps manual pages compressed; and the tools the package is made
+# with are looked for when it is made, not when the build is configured
+# (make package installs them: scripts/setup-tests --package).
 if(NOT WIN32)
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CompressManPages.cmake)
-endif()
-
-find_program(TABFUNC_DPKG_SHLIBDEPS dpkg-shlibdeps)
-find_program(TABFUNC_DPKG_DEB dpkg-deb)
-if(TABFUNC_DPKG_DEB AND NOT TABFUNC_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
-  message(WARNING "dpkg-shlibdeps was not found (Debian: dpkg-dev): a Debian package made here "
-                  "would not declare the libraries it needs")
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageTools.cmake
+                              ${CMAKE_CURRENT_LIST_DIR}/CompressManPages.cmake)
 endif()
 
 include(CPack)

@@ -1,8 +1,9 @@
 # What the tests need, looked for all at once. Sets
 # - tabfunc_tests_missing: what was not found, in words;
-# - tabfunc_tests_packages: the Debian packages that install it;
-# and, for what was found, the targets GTest::gtest, GTest::gtest_main and
-# Boost::headers, MPFR_INCLUDE_DIR, MPFR_LIBRARY and GMP_LIBRARY.
+# - tabfunc_tests_packages: the Debian packages that install it, as
+#   scripts/setup-tests (the one list of them) names them;
+# and, for what was found, the targets GTest::gtest, GTest::gtest_main,
+# Boost::headers and MPFR::mpfr (MPFR with GMP).
 set(tabfunc_tests_missing)
 set(tabfunc_tests_packages)
 
@@ -20,11 +21,6 @@ if(NOT GTest_FOUND AND EXISTS /usr/src/googletest/CMakeLists.txt)
 endif()
 if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
   list(APPEND tabfunc_tests_missing "GoogleTest")
-  if(CMAKE_CROSSCOMPILING)
-    list(APPEND tabfunc_tests_packages googletest)
-  else()
-    list(APPEND tabfunc_tests_packages libgtest-dev)
-  endif()
 endif()
 
 # Boost's headers (Boost.Multiprecision, headers only): the reference the
@@ -50,7 +46,6 @@ if(NOT TARGET Boost::headers)
     set_target_properties(Boost::headers PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${dir})
   else()
     list(APPEND tabfunc_tests_missing "Boost's headers")
-    list(APPEND tabfunc_tests_packages libboost-dev)
   endif()
 endif()
 
@@ -63,7 +58,10 @@ if(NOT CMAKE_CROSSCOMPILING)
   find_library(GMP_LIBRARY gmp)
   if(NOT MPFR_INCLUDE_DIR OR NOT MPFR_LIBRARY OR NOT GMP_LIBRARY)
     list(APPEND tabfunc_tests_missing "MPFR")
-    list(APPEND tabfunc_tests_packages libmpfr-dev)
+  else()
+    add_library(MPFR::mpfr INTERFACE IMPORTED GLOBAL)
+    set_target_properties(MPFR::mpfr PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${MPFR_INCLUDE_DIR}
+                                                INTERFACE_LINK_LIBRARIES "${MPFR_LIBRARY};${GMP_LIBRARY}")
   endif()
 endif()
 
@@ -73,11 +71,21 @@ if(NOT WIN32)
   find_program(TABFUNC_GNUPLOT gnuplot)
   if(NOT TABFUNC_GNUPLOT)
     list(APPEND tabfunc_tests_missing "gnuplot")
-    list(APPEND tabfunc_tests_packages gnuplot-nox)
   endif()
 endif()
 find_program(TABFUNC_GROFF groff)
 if(NOT TABFUNC_GROFF)
   list(APPEND tabfunc_tests_missing "groff")
-  list(APPEND tabfunc_tests_packages groff-base)
+endif()
+
+# The packages from the one list, those of it not installed; all of it
+# where that cannot be told (no dpkg, or hidden as by .ci/fresh-run).
+if(tabfunc_tests_missing)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/setup-tests --missing
+                  OUTPUT_VARIABLE packages OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT packages)
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/setup-tests --list native
+                    OUTPUT_VARIABLE packages OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  string(REPLACE "\n" ";" tabfunc_tests_packages "${packages}")
 endif()
