@@ -157,12 +157,16 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
     return p;
 }
 
-std::string gnuplot_script(const Picture &p, ImageFormat format) {
-    std::string s;
-    s.reserve(64 * 1024);
-    s += "set encoding utf8\n";
-    // 1200 by 900 pixels; cairo draws smoother lines and text than libgd,
-    // whose terminal is the fallback.
+namespace {
+
+const std::string blue = "lc rgb '#1f77b4'", red = "lc rgb '#d62728'", green = "lc rgb '#2ca02c'",
+                  orange = "lc rgb '#ff7f0e'", purple = "lc rgb '#9467bd'";
+
+// Step 1: the terminal, 1200 by 900 pixels, writing to standard output;
+// cairo draws smoother lines and text than libgd, whose terminal is the
+// fallback.
+std::string terminal(ImageFormat format) {
+    std::string s = "set encoding utf8\n";
     if (format == ImageFormat::svg) {
         s += "set terminal svg size 1200,900 dynamic font 'sans,12' noenhanced background "
              "'white'\n";
@@ -173,40 +177,32 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
              "  set terminal png size 1200,900 font 'sans,11' noenhanced\n"
              "}\n";
     }
-    s += "set output\n"; // standard output
+    return s + "set output\n";
+}
 
-    data_block(s, "cubes", p.cubes.drawn);
-    data_block(s, "sines", p.sines.drawn);
-    data_block(s, "combined", p.combined.drawn);
-    data_block(s, "resampled", p.resampled.drawn);
-    data_block(s, "line", p.line.drawn);
-    data_block(s, "exact", p.exact.drawn);
-
-    s += "set multiplot layout 2,1 title " + gnuplot_string(p.title) + " font ',14'\n";
-    // Both panels share their left and right edges, so that their x axes
-    // line up; the legends go below them, where long file names fit.
+// Step 2: the page: its title, the panels' shared edges (so that their x
+// axes line up), the legends below them where long file names fit, and
+// the x range with a fiftieth of the interval more at each side, so that
+// no marker at an end is cut in half by the border.
+std::string page(const Picture &p) {
+    std::string s = "set multiplot layout 2,1 title " + gnuplot_string(p.title) + " font ',14'\n";
     s += "set lmargin at screen 0.08\n"
          "set rmargin at screen 0.92\n"
          "set key below center horizontal Left reverse maxcols 2 width 2 spacing 1.2 samplen "
          "3\n"
          "set grid\n"
          "set xlabel 'x'\n";
-    // A fiftieth of the interval more at each side: no marker at an end
-    // is cut in half by the border.
-    {
-        const long double a = p.x_lo, b = p.x_hi;
-        const long double d = a < b ? (b - a) / 50 : (a != 0 ? std::fabs(a) / 2 : 1);
-        const long double top = std::numeric_limits<double>::max();
-        s += "set xrange [" + shortest_text(static_cast<double>(std::max(a - d, -top))) + ":" +
-             shortest_text(static_cast<double>(std::min(b + d, top))) + "]\n";
-    }
+    const long double a = p.x_lo, b = p.x_hi;
+    const long double d = a < b ? (b - a) / 50 : (a != 0 ? std::fabs(a) / 2 : 1);
+    const long double top = std::numeric_limits<double>::max();
+    return s + "set xrange [" + shortest_text(static_cast<double>(std::max(a - d, -top))) + ":" +
+           shortest_text(static_cast<double>(std::min(b + d, top))) + "]\n";
+}
 
-    const std::string blue = "lc rgb '#1f77b4'", red = "lc rgb '#d62728'",
-                      green = "lc rgb '#2ca02c'", orange = "lc rgb '#ff7f0e'",
-                      purple = "lc rgb '#9467bd'";
-
-    // Top: x³ and sin x on one axis, unless one of them would look flat
-    // there: then sin x on the right axis, each axis in its table's colour.
+// Step 3, the top panel: x³ and sin x on one axis, unless one of them
+// would look flat there: then sin x on the right axis, each axis in its
+// table's colour.
+std::string top_panel(const Picture &p) {
     Range cubes, sines, both;
     cubes.add(p.cubes.drawn);
     sines.add(p.sines.drawn);
@@ -214,7 +210,7 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
     both.add(p.sines.drawn);
     const bool right_axis = std::min(cubes.width(), sines.width()) > 0 &&
                             both.width() > 10 * std::min(cubes.width(), sines.width());
-    s += "set title " + gnuplot_string(p.top_title) + "\n";
+    std::string s = "set title " + gnuplot_string(p.top_title) + "\n";
     if (right_axis) {
         s += "set yrange " + cubes.text() + "\nset y2range " + sines.text() + "\n";
         s += "set ytics nomirror tc rgb '#1f77b4'\nset y2tics tc rgb '#d62728'\n"
@@ -229,14 +225,17 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
     Series sines_entry = p.sines;
     if (right_axis)
         sines_entry.title += ", right axis";
-    s += "plot " + entry("cubes", p.cubes, cube_style) + ", \\\n     " +
-         entry("sines", sines_entry, (right_axis ? "axes x1y2 " : "") + sine_style) +
-         end_of_plot({&p.cubes, &p.sines});
+    return s + "plot " + entry("cubes", p.cubes, cube_style) + ", \\\n     " +
+           entry("sines", sines_entry, (right_axis ? "axes x1y2 " : "") + sine_style) +
+           end_of_plot({&p.cubes, &p.sines});
+}
 
-    // Bottom: the tables on one axis, whose range is theirs; the exact
-    // curve is cut off where it leaves it (near a pole of the quotient).
-    s += "unset y2tics\nunset y2label\nset ytics mirror tc default\n"
-         "set ylabel '' tc default\n";
+// Step 4, the bottom panel: the tables on one axis, whose range is
+// theirs; the exact curve is cut off where it leaves it (near a pole of
+// the quotient).
+std::string bottom_panel(const Picture &p) {
+    std::string s = "unset y2tics\nunset y2label\nset ytics mirror tc default\n"
+                    "set ylabel '' tc default\n";
     Range tables;
     tables.add(p.combined.drawn);
     tables.add(p.resampled.drawn);
@@ -250,13 +249,28 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
     const std::string resampled_style = few(p.resampled)
                                             ? "with linespoints pt 6 ps 1.3 lw 1.5 " + orange
                                             : "with lines lw 1.5 " + orange;
-    s += "plot " + entry("combined", p.combined, combined_style) + ", \\\n     " +
-         entry("resampled", p.resampled, resampled_style) + ", \\\n     " +
-         entry("line", p.line, "with lines lw 2 " + purple) + ", \\\n     " +
-         entry("exact", p.exact, "with lines dt 2 lw 1 lc rgb 'black'") +
-         end_of_plot({&p.combined, &p.resampled, &p.line, &p.exact});
-    s += "unset multiplot\n";
-    return s;
+    return s + "plot " + entry("combined", p.combined, combined_style) + ", \\\n     " +
+           entry("resampled", p.resampled, resampled_style) + ", \\\n     " +
+           entry("line", p.line, "with lines lw 2 " + purple) + ", \\\n     " +
+           entry("exact", p.exact, "with lines dt 2 lw 1 lc rgb 'black'") +
+           end_of_plot({&p.combined, &p.resampled, &p.line, &p.exact});
+}
+
+} // namespace
+
+std::string gnuplot_script(const Picture &p, ImageFormat format) {
+    std::string s = terminal(format);
+    s.reserve(64 * 1024);
+    data_block(s, "cubes", p.cubes.drawn);
+    data_block(s, "sines", p.sines.drawn);
+    data_block(s, "combined", p.combined.drawn);
+    data_block(s, "resampled", p.resampled.drawn);
+    data_block(s, "line", p.line.drawn);
+    data_block(s, "exact", p.exact.drawn);
+    s += page(p);
+    s += top_panel(p);
+    s += bottom_panel(p);
+    return s + "unset multiplot\n";
 }
 
 } // namespace tabfunc::plot

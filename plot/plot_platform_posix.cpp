@@ -192,31 +192,31 @@ bool exchange(int to_child, std::string_view input, int from_child, std::string 
 
 } // namespace
 
-ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
-                             int output_fd, double seconds) {
-    ProgramRun run;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(seconds > 0 ? seconds : 0));
-    if (argv.empty())
-        return run;
-    int to_child[2];
-    int from_child[2];
-    if (::pipe2(to_child, O_CLOEXEC) != 0) {
-        run.found = true;
-        run.start_error = errno;
-        return run;
-    }
-    if (::pipe2(from_child, O_CLOEXEC) != 0) {
-        run.found = true;
-        run.start_error = errno;
+namespace {
+
+// Step 1: the pipes to the child's standard input and from its standard
+// error. False, with run's start_error, when they cannot be made.
+bool open_pipes(int to_child[2], int from_child[2], ProgramRun &run) {
+    if (::pipe2(to_child, O_CLOEXEC) == 0) {
+        if (::pipe2(from_child, O_CLOEXEC) == 0)
+            return true;
+        const int error = errno;
         ::close(to_child[0]);
         ::close(to_child[1]);
-        return run;
+        errno = error;
     }
+    run.found = true;
+    run.start_error = errno;
+    return false;
+}
 
-    // The child's ends become its descriptors 0 and 2 (dup2 clears
-    // close-on-exec on them); every other descriptor of ours closes on exec.
+// Step 2: the child started, looked up on PATH, with the pipes' ends as its
+// descriptors 0 and 2 and `output_fd` (or /dev/null) as 1. 0, or the
+// error of posix_spawnp.
+int spawn(const std::vector<std::string> &argv, const int to_child[2], const int from_child[2],
+          int output_fd, pid_t &child) {
+    // dup2 clears close-on-exec on the child's ends; every other descriptor
+    // of ours closes on exec.
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
@@ -245,12 +245,69 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     std::vector<char *> pointers(words.size() + 1, nullptr);
     std::transform(words.begin(), words.end(), pointers.begin(),
                    [](std::string &word) { return word.data(); });
-
-    pid_t child = 0;
     const int spawned =
         ::posix_spawnp(&child, pointers[0], &actions, &attributes, pointers.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
+    return spawned;
+}
+
+// Step 3: the input fed and the errors collected, a child that stops
+// reading giving a failed write here rather than ending this process,
+// whatever the caller did with SIGPIPE. False past the deadline.
+bool exchange_with(int to_child, std::string_view input, int from_child, std::string &errors,
+                   Clock::time_point deadline) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before = {};
+    const bool swapped = ::sigaction(SIGPIPE, &ignore, &before) == 0;
+    const bool in_time = exchange(to_child, input, from_child, errors, 64 * 1024, deadline);
+    if (swapped)
+        ::sigaction(SIGPIPE, &before, nullptr);
+    return in_time;
+}
+
+// Step 4: its streams closed, the child may still run: waited for until
+// the deadline, then killed. Its status into `run`.
+void wait_for(pid_t child, bool in_time, Clock::time_point deadline, ProgramRun &run) {
+    int wstatus = 0;
+    for (;;) {
+        const pid_t done =
+            in_time ? retried([&] { return ::waitpid(child, &wstatus, WNOHANG); }) : 0;
+        if (done == child)
+            break;
+        if (done < 0) {
+            run.start_error = errno;
+            return;
+        }
+        if (!in_time || left_until(deadline) == 0) {
+            ::kill(child, SIGKILL);
+            retried([&] { return ::waitpid(child, &wstatus, 0); });
+            run.stopped = true;
+            break;
+        }
+        ::poll(nullptr, 0, std::min(10, left_until(deadline)));
+    }
+    if (WIFEXITED(wstatus))
+        run.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        run.signal = WTERMSIG(wstatus);
+}
+
+} // namespace
+
+ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
+                             int output_fd, double seconds) {
+    ProgramRun run;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+    int to_child[2], from_child[2];
+    if (argv.empty() || !open_pipes(to_child, from_child, run))
+        return run;
+    pid_t child = 0;
+    const int spawned = spawn(argv, to_child, from_child, output_fd, child);
     ::close(to_child[0]);
     ::close(from_child[1]);
     if (spawned != 0) {
@@ -263,42 +320,9 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     run.found = true;
     running_child = child;
     tabfunc::platform::on_interruption(tidy_away);
-
-    // A child that stops reading must give a failed write here, not end
-    // this process, whatever the caller did with the signal.
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction before = {};
-    const bool swapped = ::sigaction(SIGPIPE, &ignore, &before) == 0;
-    bool in_time = exchange(to_child[1], input, from_child[0], run.errors, 64 * 1024, deadline);
-    if (swapped)
-        ::sigaction(SIGPIPE, &before, nullptr);
-
-    // Its streams closed, it may still run: waited for until the deadline.
-    int wstatus = 0;
-    for (;;) {
-        const pid_t done = in_time ? retried([&] { return ::waitpid(child, &wstatus, WNOHANG); }) : 0;
-        if (done == child)
-            break;
-        if (done < 0) {
-            run.start_error = errno;
-            running_child = 0;
-            return run;
-        }
-        if (!in_time || left_until(deadline) == 0) {
-            ::kill(child, SIGKILL);
-            retried([&] { return ::waitpid(child, &wstatus, 0); });
-            run.stopped = true;
-            break;
-        }
-        ::poll(nullptr, 0, std::min(10, left_until(deadline)));
-    }
+    const bool in_time = exchange_with(to_child[1], input, from_child[0], run.errors, deadline);
+    wait_for(child, in_time, deadline, run);
     running_child = 0;
-    if (WIFEXITED(wstatus))
-        run.status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus))
-        run.signal = WTERMSIG(wstatus);
     return run;
 }
 

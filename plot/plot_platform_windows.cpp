@@ -190,69 +190,71 @@ int remove_file(const char *name) {
     return error;
 }
 
-ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
-                             int output_fd, double seconds) {
-    ProgramRun run;
-    if (argv.empty())
-        return run;
-    const std::string program = find_program(argv[0]);
-    if (program.empty())
-        return run;
-    run.found = true;
+namespace {
 
-    // The child's ends of the pipes, and the image file, are inherited;
-    // ours are not.
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+using Clock = std::chrono::steady_clock;
+
+// The pipes to the child's standard input and from its standard error,
+// and what its standard output is: the child's ends inherited, ours not.
+struct Pipes {
     HANDLE in_read = nullptr, in_write = nullptr, err_read = nullptr, err_write = nullptr;
-    if (!::CreatePipe(&in_read, &in_write, &inherit, 0)) {
-        run.start_error = errno_of(::GetLastError());
-        return run;
-    }
-    if (!::CreatePipe(&err_read, &err_write, &inherit, 0)) {
-        run.start_error = errno_of(::GetLastError());
-        ::CloseHandle(in_read);
-        ::CloseHandle(in_write);
-        return run;
-    }
-    ::SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
     HANDLE out = INVALID_HANDLE_VALUE;
+};
+
+// Step 1: the pipes made, and the image file (or NUL) for the child's
+// standard output. False, with run's start_error, when they cannot be.
+bool open_pipes(int output_fd, Pipes &p, ProgramRun &run) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    if (!::CreatePipe(&p.in_read, &p.in_write, &inherit, 0)) {
+        run.start_error = errno_of(::GetLastError());
+        return false;
+    }
+    if (!::CreatePipe(&p.err_read, &p.err_write, &inherit, 0)) {
+        run.start_error = errno_of(::GetLastError());
+        ::CloseHandle(p.in_read);
+        ::CloseHandle(p.in_write);
+        return false;
+    }
+    ::SetHandleInformation(p.in_write, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(p.err_read, HANDLE_FLAG_INHERIT, 0);
     const HANDLE image = output_fd >= 0 ? reinterpret_cast<HANDLE>(::_get_osfhandle(output_fd))
                                         : INVALID_HANDLE_VALUE;
     if (image != INVALID_HANDLE_VALUE)
-        ::DuplicateHandle(::GetCurrentProcess(), image, ::GetCurrentProcess(), &out, 0, TRUE,
+        ::DuplicateHandle(::GetCurrentProcess(), image, ::GetCurrentProcess(), &p.out, 0, TRUE,
                           DUPLICATE_SAME_ACCESS);
     else
-        out = ::CreateFileA("NUL", GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+        p.out = ::CreateFileA("NUL", GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+    return true;
+}
 
+// Step 2: the child started with the pipes as its standard streams; the
+// child's ends closed here. 0, or Windows' error.
+DWORD start_child(const std::string &program, const std::vector<std::string> &argv, Pipes &p,
+                  PROCESS_INFORMATION &child) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in_read;
-    startup.hStdOutput = out;
-    startup.hStdError = err_write;
-    PROCESS_INFORMATION child = {};
+    startup.hStdInput = p.in_read;
+    startup.hStdOutput = p.out;
+    startup.hStdError = p.err_write;
     std::string line = command_line(program, argv);
     const BOOL started = ::CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE,
                                           CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child);
-    const DWORD start_failure = started ? 0 : ::GetLastError();
-    ::CloseHandle(in_read);
-    ::CloseHandle(err_write);
-    if (out != INVALID_HANDLE_VALUE)
-        ::CloseHandle(out);
-    if (!started) {
-        ::CloseHandle(in_write);
-        ::CloseHandle(err_read);
-        run.start_error = errno_of(start_failure);
-        return run;
-    }
-    ::CloseHandle(child.hThread);
-    running_child = child.hProcess;
+    const DWORD failure = started ? 0 : ::GetLastError();
+    ::CloseHandle(p.in_read);
+    ::CloseHandle(p.err_write);
+    if (p.out != INVALID_HANDLE_VALUE)
+        ::CloseHandle(p.out);
+    if (started)
+        ::CloseHandle(child.hThread);
+    return failure;
+}
 
-    // The script goes in on a thread of its own while the errors are read
-    // here, so that a child that writes much before it reads cannot block
-    // the run; a child that stops reading ends the writes with an error.
-    std::thread feeder([in_write, input] {
+// The script fed on a thread of its own, so that a child that writes much
+// before it reads cannot block the run; a child that stops reading ends
+// the writes with an error.
+std::thread feed(HANDLE in_write, std::string_view input) {
+    return std::thread([in_write, input] {
         std::size_t sent = 0;
         while (sent < input.size()) {
             DWORD n = 0;
@@ -264,48 +266,78 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
         }
         ::CloseHandle(in_write);
     });
+}
 
-    using Clock = std::chrono::steady_clock;
+// What the pipe holds now, into `errors` (its first 64 KiB kept): some of
+// it, none yet, or the pipe closed by the child.
+enum class Taken { some, none, closed };
+Taken take_errors(HANDLE err_read, std::string &errors) {
+    constexpr std::size_t keep = 64 * 1024;
+    char buffer[1 << 16];
+    DWORD ready = 0, n = 0;
+    if (!::PeekNamedPipe(err_read, nullptr, 0, nullptr, &ready, nullptr))
+        return ::GetLastError() == ERROR_BROKEN_PIPE ? Taken::closed : Taken::none;
+    if (ready == 0 ||
+        !::ReadFile(err_read, buffer, std::min<DWORD>(ready, sizeof buffer), &n, nullptr) || n == 0)
+        return Taken::none;
+    const std::size_t room = keep - std::min(keep, errors.size());
+    errors.append(buffer, std::min<std::size_t>(room, n));
+    return Taken::some;
+}
+
+// Step 3: its errors collected until it ends, or stopped at the deadline.
+void collect_until_done(HANDLE err_read, HANDLE process, Clock::time_point deadline,
+                        ProgramRun &run) {
+    bool open = true;
+    for (;;) {
+        const Taken taken = open ? take_errors(err_read, run.errors) : Taken::closed;
+        if (taken == Taken::some)
+            continue;
+        open = taken != Taken::closed;
+        if (::WaitForSingleObject(process, open ? 5 : 20) == WAIT_OBJECT_0) {
+            while (take_errors(err_read, run.errors) == Taken::some) {
+                // what it wrote last is still in the pipe
+            }
+            return;
+        }
+        if (Clock::now() >= deadline) {
+            ::TerminateProcess(process, 1);
+            ::WaitForSingleObject(process, INFINITE);
+            run.stopped = true;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
+                             int output_fd, double seconds) {
+    ProgramRun run;
+    if (argv.empty())
+        return run;
+    const std::string program = find_program(argv[0]);
+    if (program.empty())
+        return run;
+    run.found = true;
+    Pipes pipes;
+    if (!open_pipes(output_fd, pipes, run))
+        return run;
+    PROCESS_INFORMATION child = {};
+    if (const DWORD failure = start_child(program, argv, pipes, child)) {
+        ::CloseHandle(pipes.in_write);
+        ::CloseHandle(pipes.err_read);
+        run.start_error = errno_of(failure);
+        return run;
+    }
+    running_child = child.hProcess;
+    std::thread feeder = feed(pipes.in_write, input);
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(seconds > 0 ? seconds : 0));
-    constexpr std::size_t keep = 64 * 1024;
-    char buffer[1 << 16];
-    bool open = true;
-    for (;;) {
-        DWORD ready = 0;
-        if (open && ::PeekNamedPipe(err_read, nullptr, 0, nullptr, &ready, nullptr) && ready > 0) {
-            DWORD n = 0;
-            if (::ReadFile(err_read, buffer, std::min<DWORD>(ready, sizeof buffer), &n, nullptr) &&
-                n > 0) {
-                const std::size_t room = keep - std::min(keep, run.errors.size());
-                run.errors.append(buffer, std::min<std::size_t>(room, n));
-            }
-            continue;
-        }
-        if (open && ready == 0 && ::GetLastError() == ERROR_BROKEN_PIPE)
-            open = false;
-        if (::WaitForSingleObject(child.hProcess, open ? 5 : 20) == WAIT_OBJECT_0) {
-            // Ended: what it wrote last is still in the pipe.
-            DWORD n = 0;
-            while (
-                ::PeekNamedPipe(err_read, nullptr, 0, nullptr, &ready, nullptr) && ready > 0 &&
-                ::ReadFile(err_read, buffer, std::min<DWORD>(ready, sizeof buffer), &n, nullptr) &&
-                n > 0) {
-                const std::size_t room = keep - std::min(keep, run.errors.size());
-                run.errors.append(buffer, std::min<std::size_t>(room, n));
-            }
-            break;
-        }
-        if (Clock::now() >= deadline) {
-            ::TerminateProcess(child.hProcess, 1);
-            ::WaitForSingleObject(child.hProcess, INFINITE);
-            run.stopped = true;
-            break;
-        }
-    }
+    collect_until_done(pipes.err_read, child.hProcess, deadline, run);
     feeder.join();
-    ::CloseHandle(err_read);
+    ::CloseHandle(pipes.err_read);
     DWORD status = 0;
     ::GetExitCodeProcess(child.hProcess, &status);
     running_child = nullptr;
