@@ -20,31 +20,37 @@ std::string figure(long double v, int digits = 6) {
     return text;
 }
 
-} // namespace
-
-std::string report(const RunAnswers &a, const Picture &p, const ResamplingFigures &r,
-                   const FitFigures &fit, const std::string &image) {
-    const std::string f(formula(a.op));
+// The run's answers and its two grids.
+std::string heading(const RunAnswers &a, const std::string &f) {
     std::string s;
     s += "tabfunc " + answers_text(a) + ": " + f + " (" + std::string(operation_name(a.op)) +
          ") from " + shortest_text(a.begin) + " to " + shortest_text(a.end) + "\n";
     s += "  grid by " + shortest_text(a.step) + ": " + points_text(a.points) + "; new grid by " +
          shortest_text(a.new_step) + ": " + points_text(a.new_points) + "\n";
+    return s;
+}
 
-    s += "Resampling (Interpol.txt) against the exact " + f + ":\n";
-    if (r.compared == 0) {
-        s += "  largest error:  none: no new point has a finite resampled and exact value\n";
-    } else {
-        // The value as the file has it, the exact value with the digits
-        // that show the difference.
-        s += "  largest error:  " + figure(r.largest_error) + " at x = " + figure(r.at_x, 10) +
-             " (resampled " + shortest_text(static_cast<double>(r.resampled)) + ", exact " +
-             figure(r.exact_value, 10) + ")";
-        s += "\n";
-        if (r.compared < r.points)
-            s += "                  over " + std::to_string(r.compared) + " of the " +
-                 std::to_string(r.points) + " new points: the others are NaN or infinite\n";
-    }
+// The largest error of Interpol.txt, with how many new points it was
+// taken over when some are not finite.
+std::string largest_error(const ResamplingFigures &r) {
+    if (r.compared == 0)
+        return "  largest error:  none: no new point has a finite resampled and exact value\n";
+    // The value as the file has it, the exact value with the digits that
+    // show the difference.
+    std::string s = "  largest error:  " + figure(r.largest_error) +
+                    " at x = " + figure(r.at_x, 10) + " (resampled " +
+                    shortest_text(static_cast<double>(r.resampled)) + ", exact " +
+                    figure(r.exact_value, 10) + ")\n";
+    if (r.compared < r.points)
+        s += "                  over " + std::to_string(r.compared) + " of the " +
+             std::to_string(r.points) + " new points: the others are NaN or infinite\n";
+    return s;
+}
+
+// The classical bound h^2/8 max|f''|, and where it does not hold or says
+// nothing.
+std::string bound(const RunAnswers &a, const ResamplingFigures &r, const std::string &f) {
+    std::string s;
     if (!r.bound_applies) {
         s += "  bound:          none: the table has one point, and every new value is its value\n";
     } else if (r.second.pole) {
@@ -66,8 +72,11 @@ std::string report(const RunAnswers &a, const Picture &p, const ResamplingFigure
         s += "  the largest error is no larger than the rounding of the files' six digits (" +
              figure(r.rounding) + "):\n  the resampling's own error is smaller than they show\n";
     }
+    return s;
+}
 
-    s += "Fit (approximation.txt) against the resampled table:\n";
+std::string fit_lines(const FitFigures &fit) {
+    std::string s = "Fit (approximation.txt) against the resampled table:\n";
     s += "  slope:          " + figure(fit.slope) + "\n";
     s += "  intercept:      " + figure(fit.intercept) + "\n";
     if (fit.compared == 0) {
@@ -80,7 +89,11 @@ std::string report(const RunAnswers &a, const Picture &p, const ResamplingFigure
                                              : "undefined: the resampled values are all equal") +
              "\n";
     }
+    return s;
+}
 
+// How many points of each file the picture could not draw.
+std::string left_out(const Picture &p) {
     std::string left;
     auto count = [&](const char *file, const Drawn &d) {
         if (d.left_out > 0)
@@ -92,9 +105,17 @@ std::string report(const RunAnswers &a, const Picture &p, const ResamplingFigure
     count("f3.txt", p.combined.drawn);
     count("Interpol.txt", p.resampled.drawn);
     count("approximation.txt", p.line.drawn);
-    s += "Left out of the picture (NaN or infinite): " + (left.empty() ? "none" : left) + "\n";
-    s += "Picture: " + image + "\n";
-    return s;
+    return "Left out of the picture (NaN or infinite): " + (left.empty() ? "none" : left) + "\n";
+}
+
+} // namespace
+
+std::string report(const RunAnswers &a, const Picture &p, const ResamplingFigures &r,
+                   const FitFigures &fit, const std::string &image) {
+    const std::string f(formula(a.op));
+    return heading(a, f) + "Resampling (Interpol.txt) against the exact " + f + ":\n" +
+           largest_error(r) + bound(a, r, f) + fit_lines(fit) + left_out(p) + "Picture: " + image +
+           "\n";
 }
 
 } // namespace tabfunc::plot
