@@ -109,7 +109,9 @@ struct Replacement {
 // Refuses a target that is a directory (EISDIR) or not a regular file
 // (not_a_regular_file), and a folder in which no file can be made
 // (folder_not_writable). Returns 0, or the error with nothing changed.
-// On Windows, files left by runs now gone are not looked for.
+// On Windows the target is the name itself (a symbolic link there is
+// replaced by the new file, not followed), and files left by runs now gone
+// are not looked for.
 int begin_replacing(const char *name, Replacement &r);
 
 // Puts the new text in the target's place: 0, or the error, after which
