@@ -1,8 +1,10 @@
-// Small pieces shared by the generated and fault tests.
+// Small pieces shared by the tests.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -99,6 +101,18 @@ inline std::vector<std::string> bare_lines_of(const std::string &text) {
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
     return lines;
+}
+
+// A double's bits, for comparisons to the bit.
+inline std::uint64_t bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
+
+// A double in hexadecimal floating point ("0x1.8p+1"), exact, for messages.
+inline std::string hex(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", v);
+    return text;
 }
 
 } // namespace testing_support

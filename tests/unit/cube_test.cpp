@@ -21,9 +21,7 @@
 
 namespace {
 
-std::uint64_t bits(double v) {
-    return std::bit_cast<std::uint64_t>(v);
-}
+using testing_support::bits;
 
 struct Row {
     double x;

@@ -5,6 +5,8 @@
 // far beyond those kept.
 #include "text/decimal.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,6 +17,8 @@
 
 namespace {
 
+using testing_support::bits;
+
 using tabfunc::Decimal;
 
 Decimal read(const std::string &text, bool *whole = nullptr) {
@@ -23,10 +27,6 @@ Decimal read(const std::string &text, bool *whole = nullptr) {
     if (whole != nullptr)
         *whole = all;
     return d;
-}
-
-std::uint64_t bits(double v) {
-    return std::bit_cast<std::uint64_t>(v);
 }
 
 // Each text as the dialogue reads an answer: whether all of it is a

@@ -22,17 +22,10 @@
 
 namespace {
 
+using testing_support::bits;
+using testing_support::hex;
+
 using tabfunc::sine_detail::accurate_sine;
-
-std::string hex(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
-
-std::uint64_t bits(double v) {
-    return std::bit_cast<std::uint64_t>(v);
-}
 
 // Every row of the table from 2^-26 on, where the path is defined: either
 // side of pi/4 (where the reduction starts) and of each binade, the

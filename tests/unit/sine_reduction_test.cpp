@@ -23,14 +23,10 @@
 
 namespace {
 
+using testing_support::hex;
+
 using tabfunc::sine_detail::Pair;
 using tabfunc::sine_detail::Reduced;
-
-std::string hex(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
 
 class Exact {
   public:

@@ -29,18 +29,11 @@
 
 namespace {
 
+using testing_support::bits;
+using testing_support::hex;
+
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-std::string hex(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", v);
-    return text;
-}
-
-std::uint64_t bits(double v) {
-    return std::bit_cast<std::uint64_t>(v);
-}
 
 // The special values and the edges of x's own range, bit for bit: NaN for
 // NaN and the infinities, x itself below 2^-26 (zeros with their sign),

@@ -46,9 +46,7 @@ inline fs::path fresh_directory() {
     }
 }
 
-inline std::uint64_t bits(double v) {
-    return std::bit_cast<std::uint64_t>(v);
-}
+using testing_support::bits;
 
 // Same double to the bit, except that any NaN matches any NaN: the sign of
 // a NaN is not visible in the output.
