@@ -95,6 +95,23 @@ TEST(Decimal, ValuesAgainstACorrectlyRoundedConversion) {
     }
 }
 
+// In the fast path the digits and the power of ten are exact doubles and
+// one operation rounds them. Worked out in the x87's wider format and then
+// rounded to double, these three round twice and land one ulp off: the
+// first two divide, the third multiplies.
+TEST(Decimal, FastPathRoundsOnceWhereTwoRoundingsDiffer) {
+    const struct {
+        const char *text;
+        double value;
+    } rows[] = {
+        {"15332616.4033605", 0x1.d3ea10ce85447p+23},
+        {"9657.05875545248", 0x1.2dc87854c756fp+13},
+        {"187719737433633e8", 0x1.fcd0bbf2b468bp+73},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(bits(read(r.text).value()), bits(r.value)) << r.text;
+}
+
 // Two texts are the same number when they name it exactly, however
 // spelled; the sign of zero counts, since the value's text shows it.
 TEST(Decimal, SpellingsOfOneNumberAndOtherNumbers) {
