@@ -2,6 +2,7 @@
 // and snprintf("%g"), on the values a large run writes and on a wide mix.
 // The figure to read is ns per number (the "per_number" counter is the
 // inverse of the items rate).
+#include "compat/std_compat.h"
 #include "table/table_line.h"
 #include "text/numtext.h"
 
@@ -67,7 +68,7 @@ const std::vector<double> &bit_pattern_values() {
         std::mt19937_64 gen(2);
         std::vector<double> v;
         while (v.size() < (1 << 16)) {
-            double x = std::bit_cast<double>(gen());
+            double x = tabfunc::bit_cast<double>(gen());
             if (std::isfinite(x))
                 v.push_back(x);
         }

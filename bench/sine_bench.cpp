@@ -6,6 +6,7 @@
 // (the "per_sine" counter); run the same on the emulated build
 // (build-emulated/bench/sine_bench), whose sine is the same double code.
 #include "arith/sine.h"
+#include "compat/std_compat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,14 +46,13 @@ const std::vector<double> &binades() {
         std::vector<double> v(1 << 16);
         std::mt19937_64 gen(2);
         for (double &a : v)
-            a = std::bit_cast<double>((gen() & 0x800FFFFFFFFFFFFF) | (gen() % 2047) << 52);
+            a = tabfunc::bit_cast<double>((gen() & 0x800FFFFFFFFFFFFF) | (gen() % 2047) << 52);
         return v;
     }();
     return x;
 }
 
-template <double (*Sine)(double)>
-void run(benchmark::State &state, const std::vector<double> &xs) {
+template <double (*Sine)(double)> void run(benchmark::State &state, const std::vector<double> &xs) {
     std::vector<double> y(xs.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < xs.size(); ++i)
@@ -60,9 +60,9 @@ void run(benchmark::State &state, const std::vector<double> &xs) {
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
-    state.counters["per_sine"] = benchmark::Counter(
-        static_cast<double>(xs.size()) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_sine"] =
+        benchmark::Counter(static_cast<double>(xs.size()) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 double library_sin(double x) {

@@ -1,11 +1,11 @@
 // Small pieces shared by the tests.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,7 +105,9 @@ inline std::vector<std::string> bare_lines_of(const std::string &text) {
 
 // A double's bits, for comparisons to the bit.
 inline std::uint64_t bits(double v) {
-    return std::bit_cast<std::uint64_t>(v);
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
 }
 
 // A double in hexadecimal floating point ("0x1.8p+1"), exact, for messages.

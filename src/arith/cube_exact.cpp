@@ -14,6 +14,7 @@
 // The common case, a normal x with a normal cube, takes the same steps
 // inline, knowing where the kept bits lie; the rest goes out of line.
 #include "arith/cube.h"
+#include "compat/std_compat.h"
 
 #include <bit>
 #include <cstdint>
@@ -104,12 +105,12 @@ bool any_below(const Wide &v, int s) {
     // |x|³ lies in [2^top, 2^(top + 1)).
     const long top = 3L * e + length - 1;
     if (top > 1023)
-        return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
+        return tabfunc::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
 
     // Bits kept: 53 in the normal range, those above 2^-1074 below it.
     const long kept = top >= -1022 ? 53 : top + 1075;
     if (kept < 0)
-        return std::bit_cast<double>(sign); // below half the smallest subnormal
+        return tabfunc::bit_cast<double>(sign); // below half the smallest subnormal
     const int dropped = static_cast<int>(length - kept);
     uint64_t q = shifted(big, dropped);
     if (dropped > 0 && bit(big, dropped - 1) && (any_below(big, dropped - 1) || (q & 1) != 0))
@@ -122,16 +123,16 @@ bool any_below(const Wide &v, int s) {
         q >>= 1;
         ++exponent_field;
         if (exponent_field >= 0x7FF)
-            return std::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
+            return tabfunc::bit_cast<double>(sign | (uint64_t{0x7FF} << 52));
     }
     const uint64_t mantissa = top >= -1022 ? q & ((uint64_t{1} << 52) - 1) : q;
-    return std::bit_cast<double>(sign | exponent_field << 52 | mantissa);
+    return tabfunc::bit_cast<double>(sign | exponent_field << 52 | mantissa);
 }
 
 } // namespace
 
 double cube(double x) {
-    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const uint64_t bits = tabfunc::bit_cast<uint64_t>(x);
     const uint64_t sign = bits & (uint64_t{1} << 63);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
@@ -161,7 +162,8 @@ double cube(double x) {
             q >>= 1;
             ++exponent_field;
         }
-        return std::bit_cast<double>(sign | exponent_field << 52 | (q & ((uint64_t{1} << 52) - 1)));
+        return tabfunc::bit_cast<double>(sign | exponent_field << 52 |
+                                         (q & ((uint64_t{1} << 52) - 1)));
     }
 
     // Special values: NaN stays NaN, the infinities and zeros keep their sign.

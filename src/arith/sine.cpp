@@ -48,6 +48,7 @@
 // rounds_surely), in which the exact value lies too. Otherwise, for about
 // one argument in 2500, the accurate path decides.
 #include "arith/sine.h"
+#include "compat/std_compat.h"
 
 #include "arith/sine_accurate.h"
 #include "arith/sine_reduction.h"
@@ -714,7 +715,7 @@ struct Near {
 };
 inline Near nearest_node(double rh) {
     const double shifted = rh * 128 + 0x1.8p+52;
-    const auto i = static_cast<unsigned>(std::bit_cast<uint64_t>(shifted) & 0x1FF);
+    const auto i = static_cast<unsigned>(tabfunc::bit_cast<uint64_t>(shifted) & 0x1FF);
     return {nodes[i], rh - (shifted - 0x1.8p+52) * 0x1p-7};
 }
 
@@ -772,13 +773,13 @@ inline bool sine_of_reduced(double a, bool negative, double &result) {
 } // namespace
 
 double sine(double x) {
-    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const uint64_t bits = tabfunc::bit_cast<uint64_t>(x);
     const uint64_t magnitude = bits & 0x7FFFFFFFFFFFFFFF;
     if (magnitude < 0x3E50000000000000) // below 2^-26: zeros, subnormals, tiny
         return x;
     if (magnitude >= 0x7FF0000000000000) // NaN, infinities
         return x - x;
-    const double a = std::bit_cast<double>(magnitude);
+    const double a = tabfunc::bit_cast<double>(magnitude);
     double y;
     if (a < unreduced_limit) {
         double e;

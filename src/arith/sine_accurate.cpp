@@ -28,6 +28,7 @@
 // 0x1.55a1feaa926f1p-16, is 2^-107.4 away), far beyond 2^-183. None lies on
 // one: the sine of a nonzero rational number is irrational.
 #include "arith/sine_accurate.h"
+#include "compat/std_compat.h"
 
 #include "arith/sine_reduction.h"
 #include "arith/words.h"
@@ -150,16 +151,16 @@ double rounded(const Fixed &v, int e) {
         q >>= 1;
         ++exponent;
     }
-    return std::bit_cast<double>(static_cast<uint64_t>(exponent + 1023) << 52 |
-                                 (q & 0xFFFFFFFFFFFFF));
+    return tabfunc::bit_cast<double>(static_cast<uint64_t>(exponent + 1023) << 52 |
+                                     (q & 0xFFFFFFFFFFFFF));
 }
 
 } // namespace
 
 double accurate_sine(double x) {
-    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const uint64_t bits = tabfunc::bit_cast<uint64_t>(x);
     const bool x_negative = bits >> 63 != 0;
-    const double a = std::bit_cast<double>(bits & 0x7FFFFFFFFFFFFFFF);
+    const double a = tabfunc::bit_cast<double>(bits & 0x7FFFFFFFFFFFFFFF);
 
     // Step 1: M and E of |r|, k and r's sign.
     Fixed m;

@@ -30,6 +30,7 @@
 // With W = 7 and K = 3 that is below 2^-90 (the fast path's hi + lo holds
 // the mantissa's 96 bits exactly), with W = 10 and K = 6 below 2^-185.
 #include "arith/sine_reduction.h"
+#include "compat/std_compat.h"
 
 #include "arith/words.h"
 
@@ -65,7 +66,7 @@ constexpr uint32_t quarter_pi[6] = {0xC90FDAA2, 0x2168C234, 0xC4C6628B,
 
 template <int W, int K> Reduced<K> reduce(double a) {
     static_assert(W >= K + 1 && K >= 2);
-    const uint64_t bits = std::bit_cast<uint64_t>(a);
+    const uint64_t bits = tabfunc::bit_cast<uint64_t>(a);
     const int biased_exponent = static_cast<int>(bits >> 52); // 1022 to 2046 here
     const uint64_t m = (bits & 0xFFFFFFFFFFFFF) | uint64_t{1} << 52;
     const uint32_t m_hi = high(m), m_lo = low(m);
@@ -170,7 +171,7 @@ bool reduce_moderate(double a, Pair &out) {
 
 // 2^e as a double, for -1022 <= e <= 1023.
 double power_of_two(int e) {
-    return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
+    return tabfunc::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
 }
 
 } // namespace

@@ -48,6 +48,8 @@
 // Needs a 64-bit target with unsigned __int128 (GCC, Clang).
 #pragma once
 
+#include "compat/std_compat.h"
+
 #include <bit>
 #include <climits>
 #include <concepts>
@@ -87,7 +89,7 @@ class soft80 {
     // Implicit, as double converts to long double.
     // cppcheck-suppress noExplicitConstructor
     constexpr soft80(double d) noexcept {
-        const u64 b = std::bit_cast<u64>(d);
+        const u64 b = tabfunc::bit_cast<u64>(d);
         const u32 e = static_cast<u32>(b >> 52) & 0x7ff;
         if (e - 1 < 0x7fe) [[likely]] {
             sig_ = (b << 11) | int_bit;
@@ -146,7 +148,7 @@ class soft80 {
         if (exp_ - (bias - 1022) < 2046) [[likely]] {
             const u64 up = ((sig_ & 0x7ff) + 0x3ff + ((sig_ >> 11) & 1)) >> 11;
             const u64 bits = (static_cast<u64>(exp_ - (bias - 1022)) << 52) + (sig_ >> 11) + up;
-            return std::bit_cast<double>(bits | (static_cast<u64>(sign_) << 48));
+            return tabfunc::bit_cast<double>(bits | (static_cast<u64>(sign_) << 48));
         }
         return to_double_special(*this);
     }
@@ -510,7 +512,7 @@ class soft80 {
             if (x.sig_ == int_bit)
                 bits = 0x7ffULL << 52;
             else if ((x.sig_ & int_bit) == 0)
-                return std::bit_cast<double>(0xfff8ULL << 48);
+                return tabfunc::bit_cast<double>(0xfff8ULL << 48);
             else
                 bits = (0x7ff8ULL << 48) | ((x.sig_ >> 11) & ((1ULL << 52) - 1));
         } else if (e >= bias + 1024) {
@@ -528,7 +530,7 @@ class soft80 {
                 bits = x.sig_ > int_bit;
             }
         }
-        return std::bit_cast<double>(bits | sign);
+        return tabfunc::bit_cast<double>(bits | sign);
     }
 };
 

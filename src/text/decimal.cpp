@@ -1,21 +1,18 @@
 // The reader of decimal numbers' text (decimal.h). The conversion to a
 // double is correctly rounded: exactly for short numbers, otherwise by
-// std::from_chars where the C++ library has it for double, the C library's strtod elsewhere (libc++ before version 20,
-// on glibc or macOS, whose strtod rounds correctly), each given the number
+// std::from_chars or its stand-in (compat/std_compat.h), given the number
 // rewritten from what was kept, so that neither's extras (hexadecimal,
 // "inf", "nan", a locale's decimal point) can come into play and a text of
 // any length converts in constant memory.
 
 #include "text/decimal.h"
 
+#include "compat/std_compat.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#if TABFUNC_HAVE_FROM_CHARS_DOUBLE
-#include <charconv>
-#include <system_error>
-#endif
 
 namespace tabfunc {
 
@@ -122,14 +119,7 @@ double Decimal::value() const {
     text.append(digits_, digit_count_);
     text += 'e';
     text += std::to_string(e);
-#if TABFUNC_HAVE_FROM_CHARS_DOUBLE
-    double v = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (result.ec == std::errc())
-        return v;
-    // Beyond the doubles either way, which from_chars does not tell apart.
-#endif
-    return std::strtod(text.c_str(), nullptr);
+    return from_chars_nearest(text.data(), text.data() + text.size());
 }
 
 } // namespace tabfunc

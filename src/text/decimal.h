@@ -63,7 +63,6 @@ class Decimal {
     char digits_[kept_digits + 1];
     std::size_t digit_count_ = 0;
     std::size_t zeros_pending_ = 0; // zeros after the last nonzero digit kept
-    bool sticky_ = false;           // a nonzero digit beyond those kept
     long long point_position_ = 0;  // digits of the number before its point
     long long exponent_value_ = 0;  // saturated far beyond any double's
     bool negative_ = false, exponent_negative_ = false;

@@ -4,9 +4,9 @@
 
 #include "text/numtext.h"
 
+#include "compat/std_compat.h"
 #include "text/number_words.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -34,7 +34,7 @@ char *write_number_reference(char *out, double v) {
         std::memcpy(out, "nan", 3);
         return out + 3;
     }
-    char *end = std::to_chars(out, out + number_text_max, v, std::chars_format::general, 6).ptr;
+    char *end = to_chars_general(out, out + number_text_max, v, 6);
     return widen_exponent(out, end);
 }
 
@@ -44,7 +44,7 @@ char *write_number(char *out, double v) {
 
 std::string shortest_text(double v) {
     char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    return std::string(text, to_chars_shortest(text, text + sizeof text, v));
 }
 
 } // namespace tabfunc

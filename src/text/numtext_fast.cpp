@@ -1,5 +1,6 @@
 // The fast path of the number text, for targets with 128-bit integers.
 
+#include "compat/std_compat.h"
 #include "text/numtext.h"
 
 #include "text/number_words.h"
@@ -266,7 +267,7 @@ inline u128 lay_out(unsigned digits, int x, int &size) {
 // The text of a value the fast path covers, with a leading '-' for a
 // negative one; false where only to_chars can be sure.
 inline bool fast_text(double v, u128 &text, int &size) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t bits = tabfunc::bit_cast<std::uint64_t>(v);
     const int e2 = static_cast<int>(bits >> 52 & 0x7ff) - 1023;
     if (e2 < min_fast_e2 || e2 > max_fast_e2) // also zeros, subnormals, inf, nan
         return false;

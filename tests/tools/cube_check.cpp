@@ -5,6 +5,7 @@
 //
 //   build/tests/cube_check [count] [seed]
 #include "arith/cube.h"
+#include "compat/std_compat.h"
 #include "mpfr_reference.h"
 
 #include <atomic>
@@ -43,19 +44,22 @@ int main(int argc, char **argv) {
                 // Half with random bits over the whole range, half in [0, 1).
                 const std::uint64_t r = mix(state);
                 const double x =
-                    (i & 1) ? std::bit_cast<double>(r) : static_cast<double>(r >> 11) * 0x1p-53;
+                    (i & 1) ? tabfunc::bit_cast<double>(r) : static_cast<double>(r >> 11) * 0x1p-53;
                 if (!std::isfinite(x))
                     continue;
                 const double exact = correctly_rounded_cube(x);
                 const double ours = tabfunc::cube(x);
                 const double theirs = std::pow(x, static_cast<double>(three));
-                if (std::bit_cast<std::uint64_t>(ours) != std::bit_cast<std::uint64_t>(exact)) {
+                if (tabfunc::bit_cast<std::uint64_t>(ours) !=
+                    tabfunc::bit_cast<std::uint64_t>(exact)) {
                     ++cube_wrong;
                     std::printf("cube(%a) = %a, MPFR %a\n", x, ours, exact);
                 }
-                if (std::bit_cast<std::uint64_t>(theirs) != std::bit_cast<std::uint64_t>(exact)) {
+                if (tabfunc::bit_cast<std::uint64_t>(theirs) !=
+                    tabfunc::bit_cast<std::uint64_t>(exact)) {
                     ++pow_wrong;
-                    if (std::bit_cast<std::uint64_t>(ours) == std::bit_cast<std::uint64_t>(exact))
+                    if (tabfunc::bit_cast<std::uint64_t>(ours) ==
+                        tabfunc::bit_cast<std::uint64_t>(exact))
                         ++pow_wrong_cube_right;
                 }
             }

@@ -13,6 +13,7 @@
 // b = frac(2^e 2/pi); every m with |m b - p| < 1/(2m) is such a multiple
 // (Legendre), so the smallest multiple of each q in [2^52, 2^53) covers
 // every case that matters.
+#include "compat/std_compat.h"
 #include "mpfr_reference.h"
 #include "unit/sine_arguments.h"
 
@@ -126,7 +127,7 @@ Hard hardest_in_binade(int biased_exponent) {
 }
 
 int64_t ordinal(double v) {
-    const int64_t i = std::bit_cast<int64_t>(v);
+    const int64_t i = tabfunc::bit_cast<int64_t>(v);
     return i < 0 ? -(i & INT64_MAX) : i;
 }
 

@@ -6,6 +6,7 @@
 //
 //   build/tests/sine_check [count] [seed]
 #include "arith/sine.h"
+#include "compat/std_compat.h"
 #include "mpfr_reference.h"
 #include "unit/sine_arguments.h"
 
@@ -35,12 +36,13 @@ int main(int argc, char **argv) {
                 const double x = spread ? sine_arguments::spread_over_binades(rng) : rng.unit();
                 const double exact = correctly_rounded_sine(x);
                 const double ours = tabfunc::sine(x);
-                if (std::bit_cast<std::uint64_t>(ours) != std::bit_cast<std::uint64_t>(exact)) {
+                if (tabfunc::bit_cast<std::uint64_t>(ours) !=
+                    tabfunc::bit_cast<std::uint64_t>(exact)) {
                     ++sine_wrong;
                     std::printf("sine(%a) = %a, MPFR %a\n", x, ours, exact);
                 }
-                if (std::bit_cast<std::uint64_t>(std::sin(x)) !=
-                    std::bit_cast<std::uint64_t>(exact)) {
+                if (tabfunc::bit_cast<std::uint64_t>(std::sin(x)) !=
+                    tabfunc::bit_cast<std::uint64_t>(exact)) {
                     ++libm_wrong;
                     libm_wrong_binades += spread;
                 }

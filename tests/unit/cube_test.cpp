@@ -4,6 +4,7 @@
 // can make and its neighbours, at scales across the whole range, and a
 // random sample, against MPFR; and how often the C library's pow differs.
 #include "arith/cube.h"
+#include "compat/std_compat.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST_F(CubeAgainstMpfr, RandomDoubles) {
     testing_support::Rng rng(20261225);
     Differences d;
     for (long i = 0; i < n; ++i) {
-        const double any = std::bit_cast<double>(rng.next());
+        const double any = tabfunc::bit_cast<double>(rng.next());
         if (std::isfinite(any))
             d.check(any);
         d.check(rng.unit());

@@ -3,6 +3,7 @@
 // space, in the ranges the tables hold, at powers of ten and the six-digit
 // carries, at and next to exact ties, among subnormals and at the extremes.
 // The seed is fixed, so a failure repeats; it is reported with %a.
+#include "compat/std_compat.h"
 #include "test_support.h"
 #include "text/number_words.h"
 #include "text/numtext.h"
@@ -83,7 +84,7 @@ class Checker {
 };
 
 double from_bits(std::uint64_t b) {
-    return std::bit_cast<double>(b);
+    return tabfunc::bit_cast<double>(b);
 }
 
 // Uniform in [0, 1) with 53 random bits.

@@ -9,6 +9,7 @@
 //   share every bit of every value.
 #pragma once
 
+#include "compat/std_compat.h"
 #include "test_support.h"
 
 #include <bit>
@@ -43,7 +44,7 @@ inline std::vector<double> hard_cases(const std::string &path) {
 inline double spread_over_binades(testing_support::Rng &rng) {
     const std::uint64_t bits = rng.next() & 0x800FFFFFFFFFFFFF;
     const std::uint64_t exponent = rng.next() % 2047;
-    return std::bit_cast<double>(bits | exponent << 52);
+    return tabfunc::bit_cast<double>(bits | exponent << 52);
 }
 
 // The random arguments: 2^20 of them from this seed, in blocks of 2^16.
@@ -57,7 +58,7 @@ inline constexpr int hard_block = 4096;
 class Digest {
   public:
     void add(double v) {
-        const auto bits = std::bit_cast<std::uint64_t>(v);
+        const auto bits = tabfunc::bit_cast<std::uint64_t>(v);
         for (int i = 0; i < 64; i += 8) {
             hash_ ^= (bits >> i) & 0xFF;
             hash_ *= 0x100000001b3;

@@ -10,6 +10,7 @@
 // Seeds are fixed, so a failure repeats; it is reported with the operands'
 // bits as sign_exponent:significand in hex.
 #include "arith/soft80.h"
+#include "compat/std_compat.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ std::string hex(Bits b) {
 std::string hex(double d) {
     char text[24];
     std::snprintf(text, sizeof text, "%016llx",
-                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(d)));
+                  static_cast<unsigned long long>(tabfunc::bit_cast<std::uint64_t>(d)));
     return text;
 }
 
@@ -174,7 +175,7 @@ class Operands {
     }
 
     // Any double, converted exactly.
-    Bits any_double() { return bits_of(soft80(std::bit_cast<double>(rng_.next()))); }
+    Bits any_double() { return bits_of(soft80(tabfunc::bit_cast<double>(rng_.next()))); }
 
     Bits any() {
         const int kind = static_cast<int>(rng_.range(0, 99));
@@ -474,11 +475,11 @@ TEST(Soft80Cases, ArithmeticAtTheBoundaries) {
 TEST(Soft80Cases, StoreToDouble) {
     for (const StoreCase &c : store_cases) {
         const double got = static_cast<double>(from(c.x));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), c.expected)
+        EXPECT_EQ(tabfunc::bit_cast<std::uint64_t>(got), c.expected)
             << c.why << ": " << hex(c.x) << " stores as " << hex(got);
         if constexpr (have_x87) {
             const double unit = static_cast<double>(native(c.x));
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(unit), c.expected)
+            EXPECT_EQ(tabfunc::bit_cast<std::uint64_t>(unit), c.expected)
                 << "the x87 unit disagrees with the case: " << c.why;
         }
     }
@@ -497,7 +498,7 @@ TEST(Soft80Cases, ToInt) {
 TEST(Soft80Cases, ExactConversionsIn) {
     EXPECT_EQ(d(0x1p-1074), b(0x3bcd, int_bit)) << "the smallest double subnormal";
     EXPECT_EQ(d(-0.0), minus_zero);
-    EXPECT_EQ(d(std::bit_cast<double>(0x7ff0000000000001ULL)), b(0x7fff, 0xc000000000000800))
+    EXPECT_EQ(d(tabfunc::bit_cast<double>(0x7ff0000000000001ULL)), b(0x7fff, 0xc000000000000800))
         << "a signalling double NaN loads quiet, its payload moved up 11 bits";
     EXPECT_EQ(bits_of(soft80(std::numeric_limits<std::int64_t>::min())), b(0xc03e, int_bit));
     EXPECT_EQ(bits_of(soft80(std::numeric_limits<std::int64_t>::max())), b(0x403d, ~0ULL << 1))
@@ -581,7 +582,7 @@ TEST_F(Soft80AgainstX87, MixedOperands) {
         // from arithmetic and never are one, and where the compiler folds the
         // double into the x87 instruction (faddl m64) the unit compares it
         // unquieted, whereas C++ converts it to long double first.
-        const double x = std::bit_cast<double>(quieted(g.rng().next()));
+        const double x = tabfunc::bit_cast<double>(quieted(g.rng().next()));
         const int k = static_cast<int>(g.rng().next());
         const soft80 s = from(a);
         const long double l = native(a);
@@ -630,7 +631,7 @@ TEST_F(Soft80AgainstX87, StoreToDouble) {
         const double got = static_cast<double>(from(x));
         const double unit = static_cast<double>(native(x));
         failures.checked();
-        if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(unit))
+        if (tabfunc::bit_cast<std::uint64_t>(got) != tabfunc::bit_cast<std::uint64_t>(unit))
             failures.fail(
                 [&] { return hex(x) + " stores as " + hex(got) + ", x87 gives " + hex(unit); });
     }
@@ -643,7 +644,7 @@ TEST_F(Soft80AgainstX87, OtherConversions) {
     const long long n = scaled(3'000'000);
     for (long long i = 0; i < n; ++i) {
         // From double, any bits.
-        const double x = std::bit_cast<double>(rng.next());
+        const double x = tabfunc::bit_cast<double>(rng.next());
         failures.checked();
         if (bits_of(soft80(x)) != bits_of(static_cast<long double>(x)))
             failures.fail(
@@ -748,7 +749,7 @@ template <class T> std::uint64_t digest_of_fixed_run() {
             x.sig = (x.sig & ~0x7ffULL) | 0x400;
         }
         const T v = value_of<T>(x), w = value_of<T>(g.any());
-        mix(std::bit_cast<std::uint64_t>(static_cast<double>(v)));
+        mix(tabfunc::bit_cast<std::uint64_t>(static_cast<double>(v)));
         mix(static_cast<std::uint32_t>(to_int(value_of<T>(g.normal(bias - 2, bias + 33)))));
         mix(static_cast<std::uint64_t>((v < w) | (v <= w) << 1 | (v == w) << 2 | (v != w) << 3));
     }
@@ -801,7 +802,7 @@ TEST(Soft80AgainstBoost, ChainsOfDoubles) {
             do {
                 const std::uint64_t bits = rng.next() & ~(0x7ffULL << 52);
                 const auto e = static_cast<std::uint64_t>(rng.range(0, 2046));
-                x = std::bit_cast<double>(bits | (e << 52));
+                x = tabfunc::bit_cast<double>(bits | (e << 52));
             } while (x == 0);
         } else if (kind < 7) { // near the previous value: cancellation
             x = previous * (1 + (rng.unit() - 0.5) * 0x1p-40);
@@ -855,7 +856,8 @@ TEST(Soft80AgainstBoost, ChainsOfDoubles) {
                 break;
             failures.checked();
             const double stored = static_cast<double>(s), expected = r.convert_to<double>();
-            if (std::bit_cast<std::uint64_t>(stored) != std::bit_cast<std::uint64_t>(expected))
+            if (tabfunc::bit_cast<std::uint64_t>(stored) !=
+                tabfunc::bit_cast<std::uint64_t>(expected))
                 failures.fail([&] {
                     return hex(bits_of(s)) + " stores as " + hex(stored) + ", Boost gives " +
                            hex(expected);
