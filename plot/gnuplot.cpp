@@ -111,4 +111,24 @@ void draw_with_gnuplot(const std::string &script, ImageFormat format, const std:
     }
 }
 
+void write_json_picture(const std::string &json, const std::string &output) {
+    std::string partial;
+    int error = 0;
+    const int fd = platform::create_file_beside(output, partial, error);
+    if (fd >= 0) {
+        error = platform::write_all(fd, json.data(), json.size());
+        const int closed = platform::close_file(fd);
+        if (error == 0)
+            error = closed;
+        if (error == 0)
+            error = platform::rename_file(partial.c_str(), output.c_str());
+        if (error != 0)
+            (void)platform::remove_file(partial.c_str());
+    }
+    if (error != 0)
+        throw Refusal("cannot write the picture " + quoted(output) + ": " +
+                      platform::error_text(error) +
+                      "; expected a directory where files can be made");
+}
+
 } // namespace tabfunc::plot

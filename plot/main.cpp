@@ -20,6 +20,7 @@
 #include "report.h"
 #include "run_answers.h"
 #include "run_files.h"
+#include "tasks.h"
 #include "version.h"
 
 #include <future>
@@ -51,22 +52,27 @@ int run(int argc, char **argv) {
         format = ImageFormat::png;
     else if (ends_with(line.output, ".svg"))
         format = ImageFormat::svg;
+    else if (ends_with(line.output, ".json"))
+        format = ImageFormat::json;
     else
         throw Usage("the image name " + tabfunc::quoted(line.output) +
-                    " ends neither in .png nor in .svg; expected a name such as run.png or "
-                    "run.svg");
+                    " ends neither in .png, .svg nor .json; expected a name such as run.png, "
+                    "run.svg or run.json");
 
     const RunAnswers answers = read_run_answers(line.answers);
     const RunTables tables = read_run(answers);
     // The figures are worked out while the picture is made and drawn.
-    auto resampling = std::async(std::launch::async, [&answers, &tables] {
+    auto resampling = std::async(side_by_side, [&answers, &tables] {
         return resampling_figures(answers, tables.resampled(answers));
     });
-    auto fit = std::async(std::launch::async, [&answers, &tables] {
+    auto fit = std::async(side_by_side, [&answers, &tables] {
         return fit_figures(answers, tables.resampled(answers), tables.line);
     });
     const Picture picture = make_picture(answers, tables);
-    draw_with_gnuplot(gnuplot_script(picture, format), format, line.output, line.time_limit);
+    if (format == ImageFormat::json)
+        write_json_picture(picture_json(picture), line.output);
+    else
+        draw_with_gnuplot(gnuplot_script(picture, format), format, line.output, line.time_limit);
     out.write(report(answers, picture, resampling.get(), fit.get(), line.output));
     return 0;
 }

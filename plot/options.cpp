@@ -29,11 +29,14 @@ answers, or changed by hand, are refused with the first line that
 differs.
 
 Output:
-  the picture, drawn by gnuplot: x^3 and sin x on the grid above; the
-  combined table, its resampling, the least-squares line and the exact
-  combined function below. NaN and infinite values are left out of it.
+  the picture, drawn by gnuplot in three panels: x^3 and sin x on the
+  grid; the combined table, its resampling, the least-squares line and
+  the exact combined function; the residuals, the resampled table minus
+  the line. NaN and infinite values are left out of it.
   It is written to tabfunc.png, or FILE: an SVG when FILE ends in .svg,
-  a PNG when it ends in .png. A failed drawing leaves no image behind.
+  a PNG when it ends in .png, and its series as JSON, without gnuplot,
+  when it ends in .json (for a page that draws them itself). A failed
+  drawing leaves no image behind.
 
   a report on standard output: the largest difference between a resampled
   value and the exact function, and the bound h^2/8 * max|f''| of linear

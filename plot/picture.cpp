@@ -1,12 +1,15 @@
 #include "picture.h"
 
+#include "arith/extended.h"
 #include "figures.h"
 #include "io/message_text.h"
+#include "tasks.h"
 #include "text/numtext.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <limits>
 
@@ -122,12 +125,22 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
     const std::string f = std::string(formula_utf8(a.op));
     // The resampled table and the line are drawn on threads of their own:
     // a large run's are millions of points each.
-    auto resampled = std::async(std::launch::async, [&a, &t] {
+    auto resampled = std::async(side_by_side, [&a, &t] {
         return decimate(a.begin, a.new_step, a.new_points, t.resampled(a), a.begin, a.end,
                         picture_columns);
     });
-    auto line = std::async(std::launch::async, [&a, &t] {
+    auto line = std::async(side_by_side, [&a, &t] {
         return decimate(a.begin, a.new_step, a.new_points, t.fitted(a), a.begin, a.end,
+                        picture_columns);
+    });
+    // Each residual in the program's own arithmetic: the difference of the
+    // two stored values in the extended format, rounded once.
+    auto residuals = std::async(side_by_side, [&a, &t] {
+        const Values resampled = t.resampled(a), fitted = t.fitted(a);
+        const Values residual = [resampled, fitted](int i) {
+            return static_cast<double>(static_cast<ext>(resampled(i)) - fitted(i));
+        };
+        return decimate(a.begin, a.new_step, a.new_points, residual, a.begin, a.end,
                         picture_columns);
     });
 
@@ -154,6 +167,11 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
     p.line.drawn = line.get();
     p.line.title = "least-squares line " + source("approximation.txt", p.line.drawn);
     p.exact.title = "exact " + f;
+    p.residuals_title = "residuals: the resampled table minus the least-squares line (" +
+                        points_text(a.new_points) + ")";
+    p.residuals.drawn = residuals.get();
+    p.residuals.title =
+        "resampled − line " + source("Interpol.txt − approximation.txt", p.residuals.drawn);
     return p;
 }
 
@@ -162,19 +180,19 @@ namespace {
 const std::string blue = "lc rgb '#1f77b4'", red = "lc rgb '#d62728'", green = "lc rgb '#2ca02c'",
                   orange = "lc rgb '#ff7f0e'", purple = "lc rgb '#9467bd'";
 
-// Step 1: the terminal, 1200 by 900 pixels, writing to standard output;
+// Step 1: the terminal, 1200 by 1200 pixels, writing to standard output;
 // cairo draws smoother lines and text than libgd, whose terminal is the
 // fallback.
 std::string terminal(ImageFormat format) {
     std::string s = "set encoding utf8\n";
     if (format == ImageFormat::svg) {
-        s += "set terminal svg size 1200,900 dynamic font 'sans,12' noenhanced background "
+        s += "set terminal svg size 1200,1200 dynamic font 'sans,12' noenhanced background "
              "'white'\n";
     } else {
         s += "if (strstrt(GPVAL_TERMINALS, ' pngcairo ') > 0) {\n"
-             "  set terminal pngcairo size 1200,900 font 'sans,11' noenhanced\n"
+             "  set terminal pngcairo size 1200,1200 font 'sans,11' noenhanced\n"
              "} else {\n"
-             "  set terminal png size 1200,900 font 'sans,11' noenhanced\n"
+             "  set terminal png size 1200,1200 font 'sans,11' noenhanced\n"
              "}\n";
     }
     return s + "set output\n";
@@ -185,7 +203,7 @@ std::string terminal(ImageFormat format) {
 // the x range with a fiftieth of the interval more at each side, so that
 // no marker at an end is cut in half by the border.
 std::string page(const Picture &p) {
-    std::string s = "set multiplot layout 2,1 title " + gnuplot_string(p.title) + " font ',14'\n";
+    std::string s = "set multiplot layout 3,1 title " + gnuplot_string(p.title) + " font ',14'\n";
     s += "set lmargin at screen 0.08\n"
          "set rmargin at screen 0.92\n"
          "set key below center horizontal Left reverse maxcols 2 width 2 spacing 1.2 samplen "
@@ -208,8 +226,7 @@ std::string top_panel(const Picture &p) {
     sines.add(p.sines.drawn);
     both.add(p.cubes.drawn);
     both.add(p.sines.drawn);
-    const bool right_axis = std::min(cubes.width(), sines.width()) > 0 &&
-                            both.width() > 10 * std::min(cubes.width(), sines.width());
+    const bool right_axis = sines_on_right_axis(p);
     std::string s = "set title " + gnuplot_string(p.top_title) + "\n";
     if (right_axis) {
         s += "set yrange " + cubes.text() + "\nset y2range " + sines.text() + "\n";
@@ -256,7 +273,28 @@ std::string bottom_panel(const Picture &p) {
            end_of_plot({&p.combined, &p.resampled, &p.line, &p.exact});
 }
 
+// Step 5, the residuals' panel: around zero, which a line marks.
+std::string residuals_panel(const Picture &p) {
+    Range residuals;
+    residuals.add(p.residuals.drawn);
+    std::string s = "set title " + gnuplot_string(p.residuals_title) + "\n";
+    s += "set yrange " + residuals.text() + "\nset xzeroaxis lt -1\n";
+    const std::string style = few(p.residuals) ? "with linespoints pt 6 ps 1.1 lw 1.5 " + orange
+                                               : "with lines lw 1 " + orange;
+    return s + "plot " + entry("residuals", p.residuals, style) + end_of_plot({&p.residuals});
+}
+
 } // namespace
+
+bool sines_on_right_axis(const Picture &p) {
+    Range cubes, sines, both;
+    cubes.add(p.cubes.drawn);
+    sines.add(p.sines.drawn);
+    both.add(p.cubes.drawn);
+    both.add(p.sines.drawn);
+    return std::min(cubes.width(), sines.width()) > 0 &&
+           both.width() > 10 * std::min(cubes.width(), sines.width());
+}
 
 std::string gnuplot_script(const Picture &p, ImageFormat format) {
     std::string s = terminal(format);
@@ -267,10 +305,69 @@ std::string gnuplot_script(const Picture &p, ImageFormat format) {
     data_block(s, "resampled", p.resampled.drawn);
     data_block(s, "line", p.line.drawn);
     data_block(s, "exact", p.exact.drawn);
+    data_block(s, "residuals", p.residuals.drawn);
     s += page(p);
     s += top_panel(p);
     s += bottom_panel(p);
+    s += residuals_panel(p);
     return s + "unset multiplot\n";
+}
+
+namespace {
+
+// A JSON string: UTF-8 as it is, quotes, backslashes and control
+// characters escaped.
+std::string json_string(const std::string &text) {
+    std::string q = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            q += escape;
+        } else {
+            q += c;
+        }
+    }
+    return q + "\"";
+}
+
+// {"title": ..., "left_out": n, "points": [[x, y], null, [x, y], ...]}
+std::string json_series(const Series &series) {
+    std::string s = "{\"title\": " + json_string(series.title) +
+                    ", \"left_out\": " + std::to_string(series.drawn.left_out) + ", \"points\": [";
+    bool first = true;
+    for (const Point &point : series.drawn.points) {
+        if (!first)
+            s += ", ";
+        if (point.gap_before && !first)
+            s += "null, ";
+        first = false;
+        s.append("[").append(shortest_text(point.x)).append(", ");
+        s.append(shortest_text(point.y)).append("]");
+    }
+    return s + "]}";
+}
+
+} // namespace
+
+std::string picture_json(const Picture &p) {
+    std::string s = "{\"title\": " + json_string(p.title) + ",\n";
+    s += " \"x\": [" + shortest_text(p.x_lo) + ", " + shortest_text(p.x_hi) + "],\n";
+    s += " \"top\": {\"title\": " + json_string(p.top_title) +
+         ", \"sines_on_right_axis\": " + (sines_on_right_axis(p) ? "true" : "false") + ",\n";
+    s += "  \"cubes\": " + json_series(p.cubes) + ",\n";
+    s += "  \"sines\": " + json_series(p.sines) + "},\n";
+    s += " \"bottom\": {\"title\": " + json_string(p.bottom_title) + ",\n";
+    s += "  \"combined\": " + json_series(p.combined) + ",\n";
+    s += "  \"resampled\": " + json_series(p.resampled) + ",\n";
+    s += "  \"line\": " + json_series(p.line) + ",\n";
+    s += "  \"exact\": " + json_series(p.exact) + "},\n";
+    s += " \"residuals\": {\"title\": " + json_string(p.residuals_title) + ",\n";
+    s += "  \"residuals\": " + json_series(p.residuals) + "}}\n";
+    return s;
 }
 
 } // namespace tabfunc::plot

@@ -1,5 +1,6 @@
 // The picture of a run: what is drawn (each series decimated to the
-// picture's width, with its legend), and the gnuplot script that draws it.
+// picture's width, with its legend), the gnuplot script that draws it, and
+// the same series as JSON, for a page that draws them itself.
 #pragma once
 
 #include "decimate.h"
@@ -11,7 +12,7 @@
 
 namespace tabfunc::plot {
 
-enum class ImageFormat { png, svg };
+enum class ImageFormat { png, svg, json };
 
 // Pixel columns a series is decimated to: at least the plot area's width.
 inline constexpr int picture_columns = 1000;
@@ -37,13 +38,25 @@ struct Picture {
     Series resampled; // as markers joined by a line
     Series line;      // the least-squares line
     Series exact;     // thin dashed curve
+    // Third panel: the resampled table minus the least-squares line.
+    std::string residuals_title;
+    Series residuals;
 };
 
 // The picture of the run of `answers` from its tables.
 Picture make_picture(const RunAnswers &answers, const RunTables &tables);
 
+// Whether the top panel draws sin x on an axis of its own, on the right:
+// where one table would look flat on the other's axis.
+bool sines_on_right_axis(const Picture &picture);
+
 // The gnuplot script, data included, that draws `picture` on standard
 // output as a PNG (cairo's terminal when gnuplot has it) or an SVG.
 std::string gnuplot_script(const Picture &picture, ImageFormat format);
+
+// The picture as JSON: its titles, its x range and, panel by panel, each
+// series with its title, how many of its values are left out and its
+// points, a null between two points where left-out values lie.
+std::string picture_json(const Picture &picture);
 
 } // namespace tabfunc::plot

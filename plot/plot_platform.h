@@ -18,6 +18,7 @@ namespace tabfunc::plot::platform {
 using tabfunc::platform::close_file;
 using tabfunc::platform::error_text;
 using tabfunc::platform::not_a_regular_file;
+using tabfunc::platform::write_all;
 
 // The program's line end in the text files it writes: CR LF on Windows.
 // gnuplot's argument for a script it reads from its standard input, which

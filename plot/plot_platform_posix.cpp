@@ -112,6 +112,12 @@ int remove_file(const char *name) {
     return error;
 }
 
+// ---- Running gnuplot ----------------------------------------------------
+//
+// WebAssembly starts no other program: there gnuplot is never found, and
+// the page draws the picture itself from the series of -o FILE.json.
+#ifndef __EMSCRIPTEN__
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -164,7 +170,8 @@ bool exchange(int to_child, std::string_view input, int from_child, std::string 
         }
         if (feed >= 0 && ready[feed].revents != 0) {
             const std::size_t piece = std::min<std::size_t>(input.size() - sent, sizeof buffer);
-            const ssize_t n = retried([&] { return ::write(to_child, input.data() + sent, piece); });
+            const ssize_t n =
+                retried([&] { return ::write(to_child, input.data() + sent, piece); });
             if (n > 0)
                 sent += static_cast<std::size_t>(n);
             else if (!(n < 0 && errno == EAGAIN))
@@ -325,5 +332,13 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     running_child = 0;
     return run;
 }
+
+#else
+
+ProgramRun run_found_on_path(const std::vector<std::string> &, std::string_view, int, double) {
+    return ProgramRun{};
+}
+
+#endif
 
 } // namespace tabfunc::plot::platform

@@ -17,6 +17,7 @@
 #include "table/problem.h"
 #include "table/resources.h"
 #include "table/table_line.h"
+#include "tasks.h"
 #include "text/decimal.h"
 #include "text/numtext.h"
 
@@ -96,7 +97,8 @@ std::string shown_line(std::string_view line) {
     if (line.size() >= end.size() && line.substr(line.size() - end.size()) == end) {
         shown.append(quoted(line.substr(0, line.size() - end.size()))).append("\"");
     } else if (!line.empty() && line.back() == '\n') { // CR LF wanted, LF found
-        shown.append(quoted(line.substr(0, line.size() - 1))).append("\" (its line end without CR)");
+        shown.append(quoted(line.substr(0, line.size() - 1)))
+            .append("\" (its line end without CR)");
     } else {
         shown.append(quoted(line)).append("\" (no line end)");
     }
@@ -121,8 +123,8 @@ class Comparison {
         std::size_t read = 0;
         if (const int error = platform::read_at(fd_, got, n, start_ + offset_, read))
             refuse_reading(name_, error);
-        const std::size_t same = static_cast<std::size_t>(
-            std::mismatch(got, got + read, want, want + n).first - got);
+        const std::size_t same =
+            static_cast<std::size_t>(std::mismatch(got, got + read, want, want + n).first - got);
         follow(got, same);
         if (same == n)
             return;
@@ -257,14 +259,15 @@ class RunFiles {
         const std::string of = " of the " + points_text(n) + " that the run of these answers " +
                                (appended ? "appends" : "writes") + "; " + other_answers;
         if (f.size < least)
-            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) + ", fewer than the " +
-                          bytes_text(least) + " at least" + of);
+            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) +
+                          ", fewer than the " + bytes_text(least) + " at least" + of);
         if (!appended && f.size > most)
-            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) + ", more than the " +
-                          bytes_text(most) + " at most" + of);
+            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) +
+                          ", more than the " + bytes_text(most) + " at most" + of);
     }
 
-    RunFile files_[5] = {{"f1.txt"}, {"f2.txt"}, {"f3.txt"}, {"Interpol.txt"}, {"approximation.txt"}};
+    RunFile files_[5] = {
+        {"f1.txt"}, {"f2.txt"}, {"f3.txt"}, {"Interpol.txt"}, {"approximation.txt"}};
 };
 
 // ---- The run ---------------------------------------------------------------
@@ -276,10 +279,9 @@ class Tabled {
     Tabled(const RunAnswers &a, RunFile &file, std::vector<double> values)
         : values_(std::move(values)) {
         const Values value = table_values(values_);
-        checked_ = std::async(std::launch::async, [&a, &file, value] {
-            compare(file.name, file.fd, 0, a.points, value);
-        });
-        drawn_ = std::async(std::launch::async, [&a, value] {
+        checked_ = std::async(
+            side_by_side, [&a, &file, value] { compare(file.name, file.fd, 0, a.points, value); });
+        drawn_ = std::async(side_by_side, [&a, value] {
             return decimate(a.begin, a.step, a.points, value, a.begin, a.end, picture_columns);
         });
     }
@@ -388,17 +390,16 @@ RunTables read_run(const RunAnswers &a) {
     RunTables t;
     std::exception_ptr refused[5]; // f1, f2, f3, Interpol.txt, approximation.txt
     std::vector<double> cube_values = table(a.points), sine_values = table(a.points);
-    auto cubes_made = std::async(std::launch::async, [&] {
-        tabulate_cube(a.begin, a.step, cube_values.data(), a.points);
-    });
+    auto cubes_made = std::async(
+        side_by_side, [&] { tabulate_cube(a.begin, a.step, cube_values.data(), a.points); });
     tabulate_sine(a.begin, a.step, sine_values.data(), a.points);
     cubes_made.get();
     {
         Tabled cubes(a, files.f1(), std::move(cube_values));
         Tabled sines(a, files.f2(), std::move(sine_values));
         t.sines = sines.done(refused[1], t.combined_values);
-        combine(a.op, cubes.values().data(), t.combined_values.data(),
-                t.combined_values.data(), a.points);
+        combine(a.op, cubes.values().data(), t.combined_values.data(), t.combined_values.data(),
+                a.points);
         t.cubes = cubes.done(refused[0], cube_values);
     }
     release(cube_values);
@@ -415,7 +416,7 @@ RunTables read_run(const RunAnswers &a) {
         fit.add(resampled(i));
     t.line = fit.line();
     const Values fitted = t.fitted(a);
-    auto approximation = std::async(std::launch::async, [&] {
+    auto approximation = std::async(side_by_side, [&] {
         compare(files.approximation().name, files.approximation().fd, 0, a.new_points, fitted);
     });
     try {

@@ -26,6 +26,9 @@
 #ifdef __linux__
 #include <sys/xattr.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 
 namespace tabfunc::platform {
 
@@ -72,10 +75,19 @@ int write_all_at(int fd, const char *data, std::size_t size, off_t at) {
 // to undo what it wrote. 0, or that error (`kept` is -1 when no duplicate
 // could be made, and the close is then not done).
 int close_keeping(int fd, int &kept) {
+#ifdef __EMSCRIPTEN__
+    // Emscripten cannot duplicate a descriptor (its dup opens the path
+    // again with the first open's flags, which an exclusive create's
+    // refuse); its file systems report nothing at a close and its locks
+    // hold nothing, so the descriptor itself is kept open instead.
+    kept = fd;
+    return 0;
+#else
     kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
     if (kept < 0)
         return errno;
     return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+#endif
 }
 
 // Writes the file behind `fd` through to the disk and closes it, keeping it
@@ -774,6 +786,13 @@ std::uint64_t memory_available() {
     // What the control group (a container's limit) leaves.
     if (read_system_file("/proc/self/cgroup", text, sizeof text))
         left = std::min(left, cgroup_memory_left(text, "/sys/fs/cgroup"));
+#ifdef __EMSCRIPTEN__
+    // WebAssembly's memory: what lies above the heap's break, up to the
+    // most the memory may grow to (4 GiB).
+    const auto heap_max = static_cast<std::uint64_t>(emscripten_get_heap_max());
+    const auto heap_top = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(::sbrk(0)));
+    left = std::min(left, heap_max > heap_top ? heap_max - heap_top : 0);
+#endif
     // What is left under a limit on the address space (ulimit -v), net of
     // what the process already maps.
     struct rlimit limit;

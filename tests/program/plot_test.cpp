@@ -8,8 +8,8 @@
 #include "figures.h"
 #include "plot_platform.h"
 #include "run_program.h"
-#include "test_support.h"
 #include "table/grid.h"
+#include "test_support.h"
 #include "version.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,7 @@ TEST(TypicalRun, PngAndTheReportsFigures) {
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(big_endian(png, 16), 1200u) << "width";
-    EXPECT_EQ(big_endian(png, 20), 900u) << "height";
+    EXPECT_EQ(big_endian(png, 20), 1200u) << "height: three panels";
     EXPECT_GT(png.size(), 10000u) << "a picture with something drawn in it";
 
     struct Figure {
@@ -198,8 +198,49 @@ TEST(TypicalRun, SvgHoldsTheTitleAndEverySeriesTitle) {
     for (const char *title :
          {"tabfunc 0 1 0.5 1 0.3: x³ + sin x (sum) from 0 to 1", "x³ (f1.txt)", "sin x (f2.txt)",
           "x³ + sin x (f3.txt)", "resampled by 0.3 (Interpol.txt)",
-          "least-squares line (approximation.txt)", "exact x³ + sin x"})
+          "least-squares line (approximation.txt)", "exact x³ + sin x",
+          "residuals: the resampled table minus the least-squares line (4 points)",
+          "resampled − line (Interpol.txt − approximation.txt)"})
         EXPECT_NE(svg.find(std::string(">") + title + "<"), std::string::npos) << title;
+}
+
+// The same picture as data, for the web page: no gnuplot needed (none is on
+// PATH here), the series as the SVG's, and the residuals the hand-worked
+// ones above: the resampled values minus the line 1.75712 x - 0.0885668.
+TEST(TypicalRun, JsonHoldsEverySeriesWithoutGnuplot) {
+    if (!testing_support::runs_directly())
+        GTEST_SKIP() << "tabfunc-plot is tested where it runs directly, not through a runner";
+    TempDir dir;
+    make_run(dir, "0 1 0.5 1 0.3");
+    const RunResult r =
+        plot(dir, {"0", "1", "0.5", "1", "0.3", "-o", "run.json"}, {{"PATH", "/nonexistent"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::set<std::string> expected_names = run_files;
+    expected_names.insert("run.json");
+    EXPECT_EQ(names(r), expected_names);
+    EXPECT_NE(r.out.find("Picture: run.json\n"), std::string::npos);
+    const std::string json = r.files.at("run.json");
+    for (const char *piece :
+         {"{\"title\": \"tabfunc 0 1 0.5 1 0.3: x³ + sin x (sum) from 0 to 1\",\n \"x\": [0, 1],",
+          "\"sines_on_right_axis\": false",
+          "\"cubes\": {\"title\": \"x³ (f1.txt)\", \"left_out\": 0, \"points\": [[0, 0], [0.5, "
+          "0.125], [1, 1]]}",
+          "\"title\": \"resampled by 0.3 (Interpol.txt)\"", "\"title\": \"exact x³ + sin x\"",
+          "\"residuals\": {\"title\": \"residuals: the resampled table minus the least-squares "
+          "line (4 points)\",\n  \"residuals\": {\"title\": \"resampled − line (Interpol.txt − "
+          "approximation.txt)\", \"left_out\": 0, \"points\": [[0, "})
+        EXPECT_NE(json.find(piece), std::string::npos) << piece << "\n" << json.substr(0, 2000);
+    // The residuals' values, point by point after their title: [x, y].
+    std::size_t at = json.find("[[", json.find("\"residuals\": {\"title\": \"resampled"));
+    ASSERT_NE(at, std::string::npos);
+    const double expected[] = {0.0885668, -0.0759145, -0.1138716, 0.1012192};
+    for (const double e : expected) {
+        at = json.find(", ", json.find('[', at + 1));
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(std::strtod(json.c_str() + at + 2, nullptr), e, 2e-7);
+    }
+    EXPECT_EQ(json.back(), '\n');
 }
 
 // Interpol.txt is appended to: an earlier run's lines before the last
@@ -561,20 +602,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "writes \"1 0.604426 \"; were the files made with other answers?\n"},
         // Differences that do not show: a carriage return, a byte-order
         // mark; both are made visible.
-        Refused{"CarriageReturnBeforeALineEnd",
-                "0 1 0.5 1 0.3",
-                [](const TempDir &dir) { replace(dir, "f2.txt", "1 0.479426 \n", "1 0.479426 \r\n"); },
-                typical,
-                {},
-                "tabfunc-plot: f2.txt, line 2: \"1 0.479426 \\x0d\" where the run of these answers "
-                "writes \"1 0.479426 \"; were the files made with other answers?\n"},
-        Refused{"ByteOrderMark",
-                "0 1 0.5 1 0.3",
-                [](const TempDir &dir) { dir.write("f1.txt", "\xef\xbb\xbf" + dir.read("f1.txt")); },
-                typical,
-                {},
-                "tabfunc-plot: f1.txt, line 1: \"\\xef\\xbb\\xbf0 0 \" where the run of these answers "
-                "writes \"0 0 \"; were the files made with other answers?\n"},
+        Refused{
+            "CarriageReturnBeforeALineEnd",
+            "0 1 0.5 1 0.3",
+            [](const TempDir &dir) { replace(dir, "f2.txt", "1 0.479426 \n", "1 0.479426 \r\n"); },
+            typical,
+            {},
+            "tabfunc-plot: f2.txt, line 2: \"1 0.479426 \\x0d\" where the run of these answers "
+            "writes \"1 0.479426 \"; were the files made with other answers?\n"},
+        Refused{
+            "ByteOrderMark",
+            "0 1 0.5 1 0.3",
+            [](const TempDir &dir) { dir.write("f1.txt", "\xef\xbb\xbf" + dir.read("f1.txt")); },
+            typical,
+            {},
+            "tabfunc-plot: f1.txt, line 1: \"\\xef\\xbb\\xbf0 0 \" where the run of these answers "
+            "writes \"0 0 \"; were the files made with other answers?\n"},
         Refused{"MenuChoiceFive",
                 "0 1 0.5 1 0.3",
                 nullptr,
@@ -776,8 +819,8 @@ TEST(CommandLine, HelpVersionAndWhatIsNotUnderstood) {
         {{"0", "1", "0.5", "1", "0.3", "-o", "run\n.jpg"},
          2,
          "",
-         "tabfunc-plot: the image name run\\x0a.jpg ends neither in .png nor in .svg; expected a "
-         "name such as run.png or run.svg\n"},
+         "tabfunc-plot: the image name run\\x0a.jpg ends neither in .png, .svg nor .json; "
+         "expected a name such as run.png, run.svg or run.json\n"},
         {{"0", "1", "0.5"},
          2,
          "",
@@ -790,8 +833,8 @@ TEST(CommandLine, HelpVersionAndWhatIsNotUnderstood) {
         {{"0", "1", "0.5", "1", "0.3", "-o", "run.jpg"},
          2,
          "",
-         "tabfunc-plot: the image name run.jpg ends neither in .png nor in .svg; expected a name "
-         "such as run.png or run.svg\n"},
+         "tabfunc-plot: the image name run.jpg ends neither in .png, .svg nor .json; expected a "
+         "name such as run.png, run.svg or run.json\n"},
     };
     for (const Line &l : lines) {
         TempDir dir;

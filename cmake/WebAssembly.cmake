@@ -1,0 +1,16 @@
+# The WebAssembly builds (cmake/toolchains/emscripten.cmake): C++
+# exceptions caught (emscripten leaves them uncaught unless asked), the
+# memory free to grow to WebAssembly's 4 GiB, which the grid's memory check
+# counts. TABFUNC_WEB=OFF builds programs for node that read and write the
+# machine's own files and end with the process (the tests run them);
+# ON builds the page's modules instead (web/), whose files live in the
+# browser.
+option(TABFUNC_WEB "Build the web page's modules (web/) instead of programs for node" OFF)
+# Exceptions thrown through JavaScript: wasm's own exception handling is
+# faster but cannot be combined with Asyncify, which the page needs to wait
+# for each answer, and the million-point run measured no slower this way.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB)
+if(NOT TABFUNC_WEB)
+  add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1)
+endif()
