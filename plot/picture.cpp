@@ -113,10 +113,9 @@ std::string source(const char *file, const Drawn &d) {
 // The end of a plot command: gnuplot cannot draw one whose entries are all
 // legends without points, which one undefined point makes drawable.
 std::string end_of_plot(std::initializer_list<const Series *> series) {
-    for (const Series *s : series)
-        if (!s->drawn.points.empty())
-            return "\n";
-    return ", NaN notitle\n";
+    const bool drawn = std::any_of(series.begin(), series.end(),
+                                   [](const Series *s) { return !s->drawn.points.empty(); });
+    return drawn ? "\n" : ", NaN notitle\n";
 }
 
 } // namespace

@@ -232,8 +232,8 @@ class RunFiles {
             static_cast<std::uint64_t>(a.points) + static_cast<std::uint64_t>(a.new_points));
         if (most_points * sizeof(double) < memory_check_threshold)
             return;
-        for (RunFile *table : {&f1(), &f2(), &f3()})
-            hold_size(*table, a.points, false);
+        for (RunFile *file : {&f1(), &f2(), &f3()})
+            hold_size(*file, a.points, false);
         hold_size(approximation(), a.new_points, false);
         hold_size(interpol(), a.new_points, true);
     }

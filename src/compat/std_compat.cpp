@@ -133,7 +133,7 @@ char *shortest(char *first, double v) {
 }
 
 // to_chars_general's stand-in.
-char *general(char *first, char *last, double v, int precision) {
+char *general(char *first, const char *last, double v, int precision) {
     return first +
            std::snprintf(first, static_cast<std::size_t>(last - first), "%.*g", precision, v);
 }

@@ -43,7 +43,7 @@ double from_chars_nearest(const char *first, const char *last);
 // The stand-ins themselves, built everywhere, so that a test can hold them
 // to the library's own where it has them.
 namespace compat_detail {
-char *general(char *first, char *last, double v, int precision);
+char *general(char *first, const char *last, double v, int precision);
 char *shortest(char *first, double v);
 } // namespace compat_detail
 

@@ -30,7 +30,7 @@ class TableProblem : public std::exception {
     int count = 0;
     std::uint64_t needed = 0, available = 0;
     // The new step as typed, when the table layer read it.
-    Decimal typed_step;
+    Decimal typed_step{};
     bool step_typed = false;
 };
 

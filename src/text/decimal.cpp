@@ -9,6 +9,7 @@
 
 #include "compat/std_compat.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -76,10 +77,8 @@ bool Decimal::take(char c) {
 }
 
 bool Decimal::read(std::string_view text) {
-    for (const char c : text)
-        if (!take(c))
-            return false;
-    return is_number();
+    return std::all_of(text.begin(), text.end(), [this](char c) { return take(c); }) &&
+           is_number();
 }
 
 long long Decimal::exponent() const {

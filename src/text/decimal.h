@@ -60,6 +60,7 @@ class Decimal {
     // Only the first digit_count_ and typed_size_ bytes are meaningful: left
     // unset, so that a reader made for each number of a long file costs
     // nothing to make.
+    // cppcheck-suppress uninitMemberVarPrivate
     char digits_[kept_digits + 1];
     std::size_t digit_count_ = 0;
     std::size_t zeros_pending_ = 0; // zeros after the last nonzero digit kept
@@ -68,6 +69,7 @@ class Decimal {
     bool negative_ = false, exponent_negative_ = false;
     bool started_ = false, point_ = false, mantissa_digit_ = false;
     bool exponent_mark_ = false, exponent_sign_allowed_ = false, exponent_digit_ = false;
+    // cppcheck-suppress uninitMemberVarPrivate
     char typed_[kept_text];
     std::size_t typed_size_ = 0;
     std::uint64_t length_ = 0;
