@@ -11,8 +11,8 @@ get_filename_component(tabfunc_emcc_real "${TABFUNC_EMCC}" REALPATH)
 get_filename_component(tabfunc_emscripten_root "${tabfunc_emcc_real}" DIRECTORY)
 include(${tabfunc_emscripten_root}/cmake/Modules/Platform/Emscripten.cmake)
 
-# Node 20 fetches files itself, which this emscripten's loader does not
-# expect of node; off, it reads the .wasm beside the script as it should.
-if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch)
-endif()
+# The tests run under node. Node 20 has a fetch of its own, which this
+# emscripten's loader then takes for a browser's and fails with; without
+# it the loader reads the .wasm beside the script, as it should.
+find_program(TABFUNC_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TABFUNC_NODE} --no-experimental-fetch)

@@ -29,6 +29,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/heap.h>
 #endif
+#if TABFUNC_WEB
+#include "platform/platform_web.h"
+#endif
 
 namespace tabfunc::platform {
 
@@ -651,6 +654,12 @@ std::uint64_t free_space(const char *name, std::uint64_t &device) {
 // ---- Writing, closing, the words of errors ---------------------------------
 
 int write_all(int fd, const char *data, std::size_t size) {
+#if TABFUNC_WEB
+    if (fd == standard_output || fd == standard_error) {
+        web::write_console(fd, data, size);
+        return 0;
+    }
+#endif
     while (size > 0) {
         const ssize_t n = retried([&] { return ::write(fd, data, size); });
         if (n < 0)
@@ -827,6 +836,7 @@ void hint_huge_pages(void *data, std::size_t bytes) {
 
 // ---- Standard input --------------------------------------------------------
 
+#if !TABFUNC_WEB // the page's is in platform_web_input.cpp
 int read_input(char *data, std::size_t size, std::size_t &got) {
     for (;;) {
         const ssize_t n = retried([&] { return ::read(standard_input, data, size); });
@@ -844,6 +854,7 @@ int read_input(char *data, std::size_t size, std::size_t &got) {
         return 0;
     }
 }
+#endif
 
 // ---- The process -----------------------------------------------------------
 

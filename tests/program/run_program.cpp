@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <grp.h>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
@@ -93,6 +93,11 @@ static double timeout_factor() {
 
 bool runs_directly() {
     return runner_words().empty();
+}
+
+bool webassembly_program() {
+    const std::string program = program_under_test();
+    return program.size() > 3 && program.compare(program.size() - 3, 3, ".js") == 0;
 }
 
 bool writes_crlf() {

@@ -4,7 +4,8 @@
 //
 // The program under test can be another build of it, set from outside:
 // - TABFUNC_PROGRAM: the program to run instead of the one built here;
-// - TABFUNC_RUNNER: words put before it (`wine`, or `qemu-aarch64 -L dir`);
+// - TABFUNC_RUNNER: words put before it (`wine`, `qemu-aarch64 -L dir`, or
+//   `node --no-experimental-fetch` for a WebAssembly build's tabfunc.js);
 // - TABFUNC_LINE_END=crlf: the program writes its text with CR LF line
 //   ends (a Windows build). Every line end it writes must then be CR LF;
 //   the harness checks that and hands the tests the text with plain line
@@ -50,6 +51,11 @@ std::string program_under_test();
 // runner: only then do /dev/full, address-space limits and preloaded
 // libraries reach it as the tests mean them to.
 bool runs_directly();
+
+// True when the program under test is a WebAssembly build run by node (a
+// .js file): node's standard input there takes a non-blocking pipe's
+// "try again" for an error.
+bool webassembly_program();
 
 // True when the program under test writes CR LF line ends.
 bool writes_crlf();

@@ -39,9 +39,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::run_program;
 using testing_support::RunOptions;
 using testing_support::RunResult;
-using testing_support::run_program;
 using testing_support::TempDir;
 
 const std::string &typical_input = typical_run::input;
@@ -427,6 +427,9 @@ TEST(Sharing, AWriteOnlyInterpolIsAppendedTo) {
 // Standard input in non-blocking mode, its answers coming later: they are
 // waited for.
 TEST(Sharing, NonBlockingStandardInputIsWaitedFor) {
+    SKIP_UNLESS(!testing_support::webassembly_program(),
+                "node's standard input in WebAssembly takes a non-blocking pipe's EAGAIN for an "
+                "error");
     RunOptions options;
     options.nonblocking_input = true;
     options.input_after_seconds = 0.3;

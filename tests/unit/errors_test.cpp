@@ -11,7 +11,13 @@ namespace {
 
 class ErrorsTest : public ::testing::Test {
   protected:
-    void SetUp() override { tabfunc::reset_exit_status(); }
+    void SetUp() override {
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "GoogleTest cannot capture standard error in WebAssembly (no dup2); the "
+                        "tests that run the program read its messages there";
+#endif
+        tabfunc::reset_exit_status();
+    }
     void TearDown() override {
         tabfunc::set_program_name("tabfunc");
         tabfunc::reset_exit_status();

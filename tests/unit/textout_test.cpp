@@ -67,6 +67,10 @@ TEST(TextOutTest, ReserveDrainsOnlyWhenAPieceWouldNotFit) {
 #ifndef _WIN32
 // A descriptor open for reading only: every write fails with EBADF.
 TEST(TextOutTest, AFailingDestinationIsReportedOnceByName) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "GoogleTest cannot capture standard error in WebAssembly (no dup2); the tests "
+                    "that run the program read its messages there";
+#endif
     const int fd = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(fd, 0);
     tabfunc::reset_exit_status();

@@ -1,0 +1,134 @@
+// The page's worker: one run of tabfunc, the program itself, then
+// tabfunc-plot on the files the run left, so that the page never waits on
+// either. A worker serves one run; Stop ends it with terminate(), and the
+// files then stay as the store last kept them.
+//
+// Messages from the page: {type: 'run'}, then {type: 'answer', text} for
+// each answer typed. To the page: {type: 'out', fd, bytes} as the program
+// writes, {type: 'prompt'} when it waits for an answer (its prompt is
+// written by then), {type: 'exit', status}, then {type: 'picture',
+// picture, report} or {type: 'no-picture', message}.
+importScripts('store.js', 'tabfunc.js', 'tabfunc-plot.js');
+
+const folder = '/run';
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+let typed = new Uint8Array(0); // answers typed and not yet read
+let wakeReader = null; // the program's read, waiting for an answer
+const answers = []; // the answers' words, for tabfunc-plot
+const kept = new Map(); // name -> the stamp of the version the store holds
+
+self.onmessage = ({ data }) => {
+  if (data.type === 'run') {
+    run().catch((error) => fail(String(error && error.message ? error.message : error)));
+  } else if (data.type === 'answer') {
+    answers.push(...data.text.split(/\s+/).filter((word) => word !== ''));
+    const bytes = encoder.encode(data.text + '\n');
+    const joined = new Uint8Array(typed.length + bytes.length);
+    joined.set(typed);
+    joined.set(bytes, typed.length);
+    typed = joined;
+    if (wakeReader) {
+      const wake = wakeReader;
+      wakeReader = null;
+      wake();
+    }
+  }
+};
+
+function fail(message) {
+  self.postMessage({ type: 'failed', message });
+}
+
+// What tells a file's version apart: a replaced file is a new node, an
+// appended one grows, and either changes the time.
+function stamp(fs, name) {
+  try {
+    const s = fs.stat(name);
+    return `${s.ino}:${s.size}:${s.mtime.getTime()}`;
+  } catch {
+    return null;
+  }
+}
+
+// Keeps in the store every file the run has changed since it was last
+// kept: whole files, as the program left them when it asked or ended.
+async function keepChanged(fs) {
+  const changed = [];
+  for (const name of TabfuncStore.names) {
+    const now = stamp(fs, name);
+    if (now !== null && now !== kept.get(name)) {
+      changed.push([name, fs.readFile(name)]);
+      kept.set(name, now);
+    }
+  }
+  await TabfuncStore.save(changed);
+}
+
+// The next bytes typed, at most `size`, once there are any.
+async function nextAnswer(size) {
+  while (typed.length === 0) await new Promise((resolve) => (wakeReader = resolve));
+  const bytes = typed.slice(0, size);
+  typed = typed.slice(bytes.length);
+  return bytes;
+}
+
+async function run() {
+  const files = await TabfuncStore.loadAll();
+  let finished;
+  const ended = new Promise((resolve) => (finished = resolve));
+  const program = await createTabfunc({
+    consoleWrite(fd, bytes) {
+      self.postMessage({ type: 'out', fd, bytes }, [bytes.buffer]);
+    },
+    async consoleRead(size) {
+      if (typed.length === 0) {
+        await keepChanged(program.FS);
+        self.postMessage({ type: 'prompt' });
+      }
+      return nextAnswer(size);
+    },
+    onExit: (status) => finished(status),
+    // The runtime's own words, should it ever fail: on standard error.
+    printErr: (text) => self.postMessage({ type: 'out', fd: 2, bytes: encoder.encode(text + '\n') }),
+  });
+  program.FS.mkdir(folder);
+  program.FS.chdir(folder);
+  for (const [name, bytes] of files) {
+    program.FS.writeFile(name, bytes);
+    kept.set(name, stamp(program.FS, name));
+  }
+  program.callMain([]);
+  const status = await ended;
+  await keepChanged(program.FS);
+  self.postMessage({ type: 'exit', status });
+  if (status === 0) draw(program.FS);
+}
+
+// tabfunc-plot on the run's files, as a user would run it after the
+// dialogue: its report, and the picture's series from -o picture.json.
+async function draw(runFs) {
+  const present = TabfuncStore.names.filter((name) => stamp(runFs, name) !== null);
+  if (answers.length !== 5 || present.length !== TabfuncStore.names.length) {
+    self.postMessage({ type: 'no-picture', message: 'the run did not write its five files' });
+    return;
+  }
+  const out = [];
+  const errors = [];
+  const plot = await createTabfuncPlot({
+    consoleWrite(fd, bytes) {
+      (fd === 1 ? out : errors).push(decoder.decode(bytes));
+    },
+  });
+  plot.FS.mkdir(folder);
+  plot.FS.chdir(folder);
+  for (const name of present) plot.FS.writeFile(name, runFs.readFile(name));
+  const status = plot.callMain([...answers, '-o', 'picture.json']);
+  if (status !== 0) {
+    self.postMessage({ type: 'no-picture', message: errors.join('') });
+    return;
+  }
+  const picture = JSON.parse(plot.FS.readFile('picture.json', { encoding: 'utf8' }));
+  self.postMessage({ type: 'picture', picture, report: out.join('') });
+}
