@@ -99,7 +99,12 @@ async function run() {
     program.FS.writeFile(name, bytes);
     kept.set(name, stamp(program.FS, name));
   }
-  program.callMain([]);
+  // main through ccall, as an async call: this emscripten's callMain loses
+  // the status of a main that waited (through Asyncify) before it returned.
+  // A program that calls exit() ends through onExit instead.
+  program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(finished, (error) =>
+    fail(String(error && error.message ? error.message : error)),
+  );
   const status = await ended;
   await keepChanged(program.FS);
   self.postMessage({ type: 'exit', status });

@@ -1,0 +1,113 @@
+// What the page's tests share: the page served from build-web/ on a free
+// port, Debian's chromium driven headless by playwright-core, and the steps
+// a student takes (answering each prompt, downloading a file).
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const projectRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const buildWeb = process.env.TABFUNC_WEB_BUILD || join(projectRoot, 'build-web');
+const browserPath = process.env.TABFUNC_CHROMIUM || '/usr/bin/chromium';
+
+export function typicalData(name) {
+  return readFileSync(join(projectRoot, 'tests', 'data', 'typical', name));
+}
+
+// The server of `make serve`, on a port of its own; its address once it
+// listens.
+export async function serve() {
+  const server = spawn(process.execPath, [join(projectRoot, 'web', 'serve.mjs'), '--port', '0', '--root', buildWeb], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const address = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(text);
+      if (found) resolve(found[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended with status ${code}`)));
+  });
+  return { address, close: () => server.kill() };
+}
+
+// A browser with a profile of its own, so that each test starts with no
+// files kept. As root, chromium runs only without its sandbox.
+export async function browser() {
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launch({ executablePath: browserPath, headless: true, args });
+}
+
+// Opens the page in a new context (an empty store) and waits for the
+// first prompt.
+export async function openPage(b, address) {
+  const context = await b.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(address);
+  return { page, context, errors };
+}
+
+// Types one answer when the program asks for it, as a student would.
+export async function answer(page, text) {
+  const input = page.locator('#console input');
+  await input.waitFor({ state: 'visible', timeout: 60000 });
+  await input.fill(text);
+  await input.press('Enter');
+}
+
+export async function answerAll(page, answers) {
+  for (const text of answers) await answer(page, text);
+}
+
+// The status line once it says the run ended (and, for a run that draws,
+// once the picture is drawn or refused).
+export async function waitForEnd(page, pattern = /ended|Stopped|could not/, timeout = 120000) {
+  await page.waitForFunction(
+    (source) => new RegExp(source).test(document.getElementById('status').textContent),
+    pattern.source,
+    { timeout },
+  );
+  return page.textContent('#status');
+}
+
+export async function consoleText(page) {
+  return page.evaluate(() => document.getElementById('console').textContent);
+}
+
+// A file's bytes as its Download button gives them.
+export async function download(page, name) {
+  const [file] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: `Download ${name}`, exact: true }).click(),
+  ]);
+  const stream = await file.createReadStream();
+  const chunks = [];
+  for await (const chunk of stream) chunks.push(chunk);
+  return Buffer.concat(chunks);
+}
+
+// The program's standard output with each answer and its line end put
+// where the program read it: after each of the prompts that ask.
+export function withEchoedAnswers(stdout, prompts, answers) {
+  let text = '';
+  let rest = stdout;
+  prompts.forEach((prompt, i) => {
+    const at = rest.indexOf(prompt);
+    if (at < 0) throw new Error(`the prompt ${JSON.stringify(prompt)} is not in the output`);
+    text += rest.slice(0, at + prompt.length) + answers[i] + '\n';
+    rest = rest.slice(at + prompt.length);
+  });
+  return text + rest;
+}
+
+export const prompts = [
+  'enter the beginning of the  function ',
+  ' enter the end of the  function ',
+  ' enter the step of the 1st function ',
+  'choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n',
+  'enter new step',
+];
