@@ -2,6 +2,8 @@
 
 #include "run_files.h"
 
+#include "arith/extended.h"
+#include "arith/sine.h"
 #include "table/grid.h"
 
 #include <algorithm>
@@ -22,6 +24,27 @@ bool finite(long double v) {
 // x / sin x, with its limit 1 at 0.
 long double x_over_sine(long double x) {
     return x == 0 ? 1.0L : x / std::sin(x);
+}
+
+// The exact function at a point of the picture's curve, worked out as the
+// dialogue works out its tables: in `ext` with the program's own sine,
+// rounded to double once. Every build then draws the same points, where
+// the C library's sin in long double (a format that differs between
+// builds) would round some of them differently.
+double drawn_exact(Operation op, double x) {
+    const ext cube = ext(x) * x * x;
+    const double s = sine(x);
+    switch (op) {
+    case Operation::sum:
+        return static_cast<double>(cube + s);
+    case Operation::difference:
+        return static_cast<double>(cube - s);
+    case Operation::quotient: // x^3 / sin x, with its limit 0 at 0
+        return x == 0 ? 0.0 : static_cast<double>(cube / s);
+    case Operation::product:
+        return static_cast<double>(cube * s);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 // The larger |f''| of two candidates; the first on a tie.
@@ -162,11 +185,11 @@ long double second_derivative(Operation op, long double x) {
 
 Drawn exact_curve(Operation op, double lo, double hi, int samples) {
     Drawn curve;
-    const long double width = static_cast<long double>(hi) - lo;
+    const ext width = ext(hi) - lo;
     long double previous_turn = 0;
     bool gap = false;
     for (int j = 0; j <= samples; ++j) {
-        const long double x = j == samples ? hi : lo + width * j / samples;
+        const double x = j == samples ? hi : static_cast<double>(lo + width * j / samples);
         // Which stretch between multiples of pi x is in; passing any
         // multiple but 0 is passing a pole of the quotient.
         const long double turn = std::floor(x / pi);
@@ -174,13 +197,13 @@ Drawn exact_curve(Operation op, double lo, double hi, int samples) {
             !(previous_turn == -1 && turn == 0))
             gap = true;
         previous_turn = turn;
-        const long double y = exact(op, x);
-        if (!finite(y) || std::fabs(y) > std::numeric_limits<double>::max()) {
+        const double y = drawn_exact(op, x);
+        if (!std::isfinite(y)) {
             ++curve.left_out;
             gap = true;
             continue;
         }
-        curve.points.push_back({static_cast<double>(x), static_cast<double>(y), gap});
+        curve.points.push_back({x, y, gap});
         gap = false;
     }
     return curve;
