@@ -20,6 +20,14 @@
 #                (scripts/test-windows)
 # make test-libcxx    every test built with clang and libc++, the C++ library
 #                of macOS
+# make test-wasm  every test that runs under node, on the WebAssembly build
+#                (scripts/test-wasm)
+# make test-web   the web page in chromium, driven headless by playwright-core
+#                (web/tests)
+# make web       the web page, in build-web/ (emscripten; installs it, node,
+#                npm and the page's pinned libraries where missing)
+# make serve     builds the page and serves it at http://127.0.0.1:8000/
+#                (PORT=N for another port)
 # make package   the Debian package build/tabfunc_<version>_<arch>.deb
 #                (installs dpkg-dev and file where missing)
 # make package-windows  the Windows releases
@@ -31,10 +39,13 @@
 #
 # JOBS=N sets how many compilations run at once (default: every processor).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PORT ?= 8000
+# Debian's emscripten finds its JavaScript helpers there, whichever node runs.
+export NODE_PATH := /usr/share/nodejs
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx \
-	test-windows setup setup-all package package-windows man cppcheck clean
+	test-windows test-wasm test-web web serve setup setup-all setup-web package package-windows man cppcheck clean
 
 all: programs
 
@@ -57,6 +68,9 @@ setup:
 setup-all:
 	scripts/setup-tests --all
 
+setup-web:
+	@scripts/setup-tests --web
+
 test: setup
 	$(MAKE) test-release test-sanitize
 
@@ -72,6 +86,21 @@ test-arm64 test-libcxx: setup-all
 
 test-windows: setup-all
 	JOBS=$(JOBS) scripts/test-windows
+
+test-wasm: setup-web
+	JOBS=$(JOBS) scripts/test-wasm
+
+web: setup-web
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+serve: web
+	node web/serve.mjs --port $(PORT)
+
+# The page's tests compare it with the native program, built as make run
+# builds it.
+test-web: web programs
+	cd web && node --test --test-concurrency=1 tests/
 
 package: programs
 	@scripts/setup-tests --package
@@ -92,4 +121,4 @@ cppcheck:
 
 clean:
 	rm -rf build build-sanitize build-emulated build-arm64 build-libcxx build-mingw-i686 \
-		build-mingw-x86_64 build-wine build-bench build-web
+		build-mingw-x86_64 build-wine build-bench build-wasm build-web

@@ -13,6 +13,7 @@
   const pictureNote = document.getElementById('picture-note');
   const panels = document.getElementById('panels');
   const report = document.getElementById('report');
+  const shown = document.getElementById('shown');
   let worker = null;
   let drawn = null; // the picture's charts and its zoom
 
@@ -105,13 +106,13 @@
     }
     for (const name of TabfuncStore.names) {
       if (!files.has(name)) continue;
-      const bytes = files.get(name);
+      const blob = files.get(name);
       const item = document.createElement('li');
-      item.append(`${name}, ${bytes.length.toLocaleString('en')} bytes`);
+      item.append(`${name}, ${blob.size.toLocaleString('en')} bytes`);
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = `Download ${name}`;
-      button.addEventListener('click', () => save(new Blob([bytes], { type: 'text/plain' }), name));
+      button.addEventListener('click', () => save(blob, name));
       item.append(button);
       fileList.append(item);
     }
@@ -123,7 +124,9 @@
     report.textContent = text;
     const width = Math.max(320, Math.min(1200, panels.clientWidth || 1200));
     if (drawn) for (const chart of drawn.charts) chart.destroy();
-    drawn = TabfuncPicture.draw(panels, picture, width);
+    drawn = TabfuncPicture.draw(panels, picture, width, (min, max) => {
+      shown.textContent = `Shown: x from ${min.toPrecision(6)} to ${max.toPrecision(6)}.`;
+    });
   }
   document.getElementById('zoom-in').addEventListener('click', () => drawn && drawn.zoom(0.5));
   document.getElementById('zoom-out').addEventListener('click', () => drawn && drawn.zoom(2));

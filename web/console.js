@@ -4,8 +4,8 @@
 // between; the whole text is kept for a download.
 self.TabfuncConsole = class {
   // The beginning and the end shown of a long text, in characters.
-  static shownHead = 200000;
-  static shownTail = 100000;
+  static shownHead = 100000;
+  static shownTail = 50000;
 
   constructor(element) {
     this.element = element;
@@ -16,16 +16,20 @@ self.TabfuncConsole = class {
     this.chunks = []; // the whole text, in pieces, for the download
     this.pending = []; // [kind, text] not yet shown
     this.headChars = 0;
-    this.tailChars = 0;
     this.tailMode = false; // the beginning is full: the rest is the end
+    this.tail = []; // the end shown: [kind, text], at most shownTail characters
+    this.tailChars = 0;
+    this.tailChanged = false;
     this.omittedChars = 0;
     this.omittedLines = 0;
     this.input = null;
     this.decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
     this.headPart = document.createElement('span');
-    this.omitted = document.createElement('span');
+    // The omitted count and the end are blocks of their own, so that a
+    // change to them lays out again only them, not the beginning.
+    this.omitted = document.createElement('div');
     this.omitted.className = 'omitted';
-    this.tailPart = document.createElement('span');
+    this.tailPart = document.createElement('div');
     this.element.replaceChildren(this.headPart, this.omitted, this.tailPart);
     this.scheduled = false;
   }
@@ -55,13 +59,24 @@ self.TabfuncConsole = class {
 
   flush() {
     this.scheduled = false;
-    for (const [kind, text] of this.pending) this.place(kind, text);
+    // Pieces of one kind in a row are placed as one.
+    let i = 0;
+    while (i < this.pending.length) {
+      const kind = this.pending[i][0];
+      let j = i;
+      while (j < this.pending.length && this.pending[j][0] === kind) ++j;
+      this.place(kind, this.pending.slice(i, j).map((piece) => piece[1]).join(''));
+      i = j;
+    }
     this.pending = [];
-    this.omitted.textContent =
-      this.omittedChars > 0
-        ? `\n[… ${this.omittedChars} characters (${this.omittedLines} lines) not shown here: ` +
-          "download the console's text for all of it …]\n"
-        : '';
+    if (this.tailChanged) {
+      this.tailChanged = false;
+      this.tailPart.replaceChildren();
+      for (const [kind, text] of this.tail) append(this.tailPart, kind, text);
+      this.omitted.textContent =
+        `\n[… ${this.omittedChars} characters (${this.omittedLines} lines) not shown here: ` +
+        "download the console's text for all of it …]\n";
+    }
     this.element.scrollTop = this.element.scrollHeight;
   }
 
@@ -78,20 +93,26 @@ self.TabfuncConsole = class {
       text = text.slice(room);
       this.tailMode = true;
     }
-    append(this.tailPart, kind, text);
+    // What falls out of the end's window is counted, never put on the page.
+    const last = this.tail[this.tail.length - 1];
+    if (last && last[0] === kind) last[1] += text;
+    else this.tail.push([kind, text]);
     this.tailChars += text.length;
-    // What falls out of the end's window is counted, not kept on the page.
     while (this.tailChars > TabfuncConsole.shownTail) {
-      const first = this.tailPart.firstChild;
-      const own = first.textContent;
-      const excess = this.tailChars - TabfuncConsole.shownTail;
-      const cut = own.length <= excess ? own : own.slice(0, excess);
-      this.omittedChars += cut.length;
-      this.omittedLines += cut.split('\n').length - 1;
-      this.tailChars -= cut.length;
-      if (cut === own) first.remove();
-      else first.textContent = own.slice(cut.length);
+      const first = this.tail[0];
+      const cut = Math.min(first[1].length, this.tailChars - TabfuncConsole.shownTail);
+      this.omit(first[1], cut);
+      this.tailChars -= cut;
+      if (cut === first[1].length) this.tail.shift();
+      else first[1] = first[1].slice(cut);
     }
+    this.tailChanged = true;
+  }
+
+  // Counts the first `size` characters of `text` as not shown.
+  omit(text, size) {
+    this.omittedChars += size;
+    for (let at = text.indexOf('\n'); at >= 0 && at < size; at = text.indexOf('\n', at + 1)) ++this.omittedLines;
   }
 
   // An answer field after the prompt just written; `onAnswer(text)` once

@@ -60,8 +60,9 @@ self.TabfuncPicture = (() => {
     return s;
   }
 
-  // The picture in `container`; `width` in CSS pixels.
-  function draw(container, picture, width) {
+  // The picture in `container`; `width` in CSS pixels. `onRange(min, max)`
+  // is told the x range shown, whenever it changes.
+  function draw(container, picture, width, onRange = () => {}) {
     container.replaceChildren();
     const charts = [];
     const syncKey = 'tabfunc';
@@ -89,7 +90,9 @@ self.TabfuncPicture = (() => {
           hooks: {
             setScale: [
               (u, key) => {
-                if (key !== 'x' || u.tabfuncSyncing) return;
+                if (key !== 'x') return;
+                if (u === charts[0]) onRange(u.scales.x.min, u.scales.x.max);
+                if (u.tabfuncSyncing) return;
                 for (const other of charts) {
                   if (other === u) continue;
                   other.tabfuncSyncing = true;

@@ -22,7 +22,9 @@ self.TabfuncStore = (() => {
     });
   }
 
-  // Every file kept: a Map from its name to its bytes (a Uint8Array).
+  // Every file kept: a Map from its name to its bytes, as a Blob, which the
+  // browser hands over without reading it: a page that lists files of
+  // hundreds of megabytes then reads none of them.
   async function loadAll() {
     const db = await open();
     const transaction = db.transaction('files', 'readonly');
@@ -39,13 +41,14 @@ self.TabfuncStore = (() => {
     return files;
   }
 
-  // Keeps each [name, bytes] of `entries`, all of them or none.
+  // Keeps each [name, bytes] of `entries` (bytes a Uint8Array), all of them
+  // or none.
   async function save(entries) {
     if (entries.length === 0) return;
     const db = await open();
     const transaction = db.transaction('files', 'readwrite');
     const store = transaction.objectStore('files');
-    for (const [name, bytes] of entries) store.put(bytes, name);
+    for (const [name, bytes] of entries) store.put(new Blob([bytes]), name);
     await done(transaction);
     db.close();
   }

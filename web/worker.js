@@ -95,8 +95,8 @@ async function run() {
   });
   program.FS.mkdir(folder);
   program.FS.chdir(folder);
-  for (const [name, bytes] of files) {
-    program.FS.writeFile(name, bytes);
+  for (const [name, blob] of files) {
+    program.FS.writeFile(name, new Uint8Array(await blob.arrayBuffer()));
     kept.set(name, stamp(program.FS, name));
   }
   // main through ccall, as an async call: this emscripten's callMain loses

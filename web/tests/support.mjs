@@ -1,8 +1,9 @@
 // What the page's tests share: the page served from build-web/ on a free
 // port, Debian's chromium driven headless by playwright-core, and the steps
 // a student takes (answering each prompt, downloading a file).
-import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -59,13 +60,25 @@ export async function answer(page, text) {
   await input.press('Enter');
 }
 
+// Types one answer with the keyboard alone: the page puts the focus in the
+// answer field when the program asks.
+export async function typeAnswer(page, text) {
+  await page.waitForFunction(() => document.activeElement?.matches('#console input'), null, {
+    timeout: 60000,
+  });
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
 export async function answerAll(page, answers) {
   for (const text of answers) await answer(page, text);
 }
 
 // The status line once it says the run ended (and, for a run that draws,
 // once the picture is drawn or refused).
-export async function waitForEnd(page, pattern = /ended|Stopped|could not/, timeout = 120000) {
+export const ended = /picture is drawn|has no picture|exit status [1-9]|Stopped|could not/;
+
+export async function waitForEnd(page, pattern = ended, timeout = 120000) {
   await page.waitForFunction(
     (source) => new RegExp(source).test(document.getElementById('status').textContent),
     pattern.source,
@@ -111,3 +124,36 @@ export const prompts = [
   'choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n',
   'enter new step',
 ];
+
+// The native program (built as make run builds it) run in a fresh folder
+// with the answers on standard input, `runs` times over: its standard
+// output and error of the last run, its status, and every file it left.
+export const nativeBuild = process.env.TABFUNC_NATIVE_BUILD || join(projectRoot, 'build');
+
+export function runNative(answers, { runs = 1, plot = null } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'tabfunc-web-'));
+  try {
+    let result;
+    for (let i = 0; i < runs; ++i) {
+      result = spawnSync(join(nativeBuild, 'tabfunc'), [], {
+        cwd: dir,
+        input: answers.map((a) => a + '\n').join(''),
+        maxBuffer: 1 << 30,
+      });
+    }
+    let report = null;
+    if (plot) {
+      const drawn = spawnSync(join(nativeBuild, 'tabfunc-plot'), plot, { cwd: dir, maxBuffer: 1 << 28 });
+      report = drawn.stdout.toString();
+    }
+    const files = new Map();
+    for (const name of readdirSync(dir)) if (name.endsWith('.txt')) files.set(name, readFileSync(join(dir, name)));
+    return { stdout: result.stdout.toString(), stderr: result.stderr.toString(), status: result.status, files, report };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+export function writeBeside(name, bytes) {
+  writeFileSync(join(buildWeb, name), bytes);
+}

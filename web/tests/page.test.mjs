@@ -1,0 +1,161 @@
+// The web page in a real browser, as a student uses it: each answer typed
+// when the program asks for it, the files downloaded, the picture looked
+// at. Run by `make test-web` (node tests/page.test.mjs in web/), against
+// the page in build-web/ and the native program in build/.
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { after, before, test } from 'node:test';
+import * as page_ from './support.mjs';
+
+const { answer, typeAnswer, consoleText, download, openPage, prompts, runNative, typicalData, waitForEnd } =
+  page_;
+const typical = ['0', '1', '0.5', '1', '0.3'];
+const names = ['f1.txt', 'f2.txt', 'f3.txt', 'Interpol.txt', 'approximation.txt'];
+
+let server;
+let browser;
+before(async () => {
+  server = await page_.serve();
+  browser = await page_.browser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The console's text for a run given these answers: the program's output
+// with each answer echoed after the prompt that asked for it, then what it
+// said on standard error.
+function expectedConsole(native, answers) {
+  return page_.withEchoedAnswers(native.stdout, prompts.slice(0, answers.length), answers) + native.stderr;
+}
+
+async function listedFiles(page) {
+  return page.$$eval('#files li', (items) => items.map((item) => item.firstChild.textContent));
+}
+
+test('the typical run, typed answer by answer, writes the files of the native program', async () => {
+  const { page, context, errors } = await openPage(browser, server.address);
+  for (const text of typical) await typeAnswer(page, text);
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+
+  const native = runNative(typical, { plot: [...typical, '-o', 'picture.json'] });
+  assert.equal(await consoleText(page), expectedConsole(native, typical));
+  assert.equal(native.stdout, typicalData('stdout').toString());
+  for (const name of names) assert.deepEqual(await download(page, name), typicalData(name), name);
+
+  // The report is tabfunc-plot's own, word for word, and the picture's
+  // text for a screen reader.
+  assert.equal(await page.textContent('#report'), native.report);
+  assert.equal(await page.getAttribute('#picture', 'aria-describedby'), 'report');
+  assert.equal(await page.getAttribute('#console', 'role'), 'log');
+
+  // Three panels, each with drawn pixels.
+  const drawn = await page.$$eval('#panels canvas', (canvases) =>
+    canvases.map((canvas) => {
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 3; i < pixels.length; i += 4) if (pixels[i] !== 0) ++count;
+      return count;
+    }),
+  );
+  assert.equal(drawn.length, 3);
+  for (const count of drawn) assert.ok(count > 1000, `a panel has only ${count} drawn pixels`);
+  page_.writeBeside('screenshot.png', await page.screenshot({ fullPage: true }));
+
+  // The zoom buttons, and the range shown as they leave it.
+  const shown = async () => (await page.textContent('#shown')).match(/-?\d+(\.\d+)?(e[+-]?\d+)?/g).map(Number);
+  const [min, max] = await shown();
+  assert.ok(min < 0 && max > 1, `the whole picture shows ${min} to ${max}`);
+  await page.getByRole('button', { name: 'Zoom in' }).click();
+  const [zoomedMin, zoomedMax] = await shown();
+  assert.ok(Math.abs(zoomedMax - zoomedMin - (max - min) / 2) < 1e-4, `zoomed in to ${zoomedMin} to ${zoomedMax}`);
+  await page.getByRole('button', { name: 'Whole interval' }).click();
+  assert.deepEqual(await shown(), [min, max]);
+
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a refused answer shows the one-line message, and NOOOOO ends a run', async () => {
+  const { page, context } = await openPage(browser, server.address);
+  const refused = ['0', 'one'];
+  for (const text of refused) await answer(page, text);
+  assert.match(await waitForEnd(page), /exit status 1/);
+  const native = runNative(refused);
+  assert.equal(native.status, 1);
+  assert.match(native.stderr, /^tabfunc: [^\n]*\n$/);
+  assert.equal(await consoleText(page), expectedConsole(native, refused));
+
+  await page.getByRole('button', { name: 'Run again' }).click();
+  const no = ['0', '1', '0.5', '7'];
+  for (const text of no) await answer(page, text);
+  assert.match(await waitForEnd(page), /exit status 0; it has no picture/);
+  const nativeNo = runNative(no);
+  assert.match(nativeNo.stdout, /NOOOOO/);
+  assert.equal(await consoleText(page), expectedConsole(nativeNo, no));
+  for (const [name, bytes] of nativeNo.files) assert.deepEqual(await download(page, name), bytes, name);
+  await context.close();
+});
+
+test('a second run appends to Interpol.txt, a reload keeps the files, Stop and Clear', async () => {
+  const { page, context } = await openPage(browser, server.address);
+  for (const text of typical) await answer(page, text);
+  await waitForEnd(page);
+  await page.getByRole('button', { name: 'Run again' }).click();
+  for (const text of typical) await answer(page, text);
+  await waitForEnd(page);
+  const twice = runNative(typical, { runs: 2 });
+  assert.ok(twice.files.get('Interpol.txt').length > typicalData('Interpol.txt').length);
+
+  // A reload starts a new run with the files as they were kept.
+  await page.reload();
+  await page.locator('#console input').waitFor();
+  await page.waitForFunction(() => document.querySelectorAll('#files button').length === 5);
+  for (const [name, bytes] of twice.files) assert.deepEqual(await download(page, name), bytes, name);
+
+  // Stopped while it asks: the files stay as they were.
+  await answer(page, '0');
+  await page.getByRole('button', { name: 'Stop' }).click();
+  assert.match(await waitForEnd(page), /Stopped/);
+  assert.match(await consoleText(page), /\[stopped\]\n$/);
+  for (const [name, bytes] of twice.files) assert.deepEqual(await download(page, name), bytes, name);
+
+  await page.getByRole('button', { name: 'Clear the files' }).click();
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('cleared'));
+  assert.deepEqual(await listedFiles(page), ['No files yet.']);
+  await page.reload();
+  await page.locator('#console input').waitFor();
+  assert.deepEqual(await listedFiles(page), ['No files yet.']);
+  await context.close();
+});
+
+test('the million-point run keeps the page responsive and writes the native files', async () => {
+  const million = ['0', '1', '0.000001', '1', '0.0000005'];
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  // Every task of the main thread longer than 50 ms, as the browser
+  // reports it.
+  await page.addInitScript(() => {
+    self.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) self.longestTask = Math.max(self.longestTask, entry.duration);
+    }).observe({ type: 'longtask', buffered: true });
+  });
+  await page.goto(server.address);
+  for (const text of million) await answer(page, text);
+  assert.match(await waitForEnd(page, page_.ended, 600000), /exit status 0; the picture is drawn/);
+  const longest = await page.evaluate(() => self.longestTask);
+  assert.ok(longest <= 200, `the main thread was blocked for ${longest} ms`);
+
+  const native = runNative(million);
+  const hash = (bytes) => createHash('sha256').update(bytes).digest('hex');
+  for (const name of names)
+    assert.equal(hash(await download(page, name)), hash(native.files.get(name)), name);
+  // The console shows the listing's beginning and end, not its millions of lines.
+  const shown = await consoleText(page);
+  assert.ok(shown.length < 400000, `the console holds ${shown.length} characters`);
+  assert.ok(shown.startsWith(native.stdout.slice(0, 30)));
+  assert.ok(shown.endsWith(native.stdout.slice(-200)));
+  await context.close();
+});
