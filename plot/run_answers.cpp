@@ -7,16 +7,16 @@
 #include "table/problem.h"
 #include "text/numtext.h"
 
-#include <sstream>
+#include <string>
 
 namespace tabfunc::plot {
 
 namespace {
 
-// The answers read from one stream of the words, as the dialogue reads
+// The answers read from one text of the words, as the dialogue reads
 // them; what it refuses comes up as its problems.
-RunAnswers read_answers(std::istream &in) {
-    tabfunc::set_answers(&in);
+RunAnswers read_answers(const std::string &text) {
+    tabfunc::set_answers(&text);
     RunAnswers a;
     const Answer begin = read_number(AnswerName::begin);
     const Answer end = read_number(AnswerName::end);
@@ -60,12 +60,11 @@ RunAnswers read_run_answers(const std::vector<std::string> &words) {
     std::string text;
     for (const std::string &w : words)
         text.append(w).append(" ");
-    std::istringstream in(text);
     struct Back { // to standard input, however the reading ends
         ~Back() { tabfunc::set_answers(nullptr); }
     } back;
     try {
-        return read_answers(in);
+        return read_answers(text);
     } catch (const AnswerProblem &problem) {
         throw Refusal(refusal_text(problem));
     }

@@ -3,10 +3,11 @@
 #include "io/textout.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <streambuf>
+#include <string>
 
 namespace tabfunc {
 
@@ -14,57 +15,61 @@ namespace {
 
 // The characters of the answers: standard input, read through the platform
 // layer so that a failed read is told apart from the end of the input, or
-// a test's stream.
-class AnswerSource : public std::streambuf {
+// a text given instead (a test's, tabfunc-plot's). Once ended, always
+// ended: a terminal's end of input is not read past.
+class AnswerSource {
   public:
-    void read_from(std::streambuf *other) {
-        other_ = other;
-        setg(nullptr, nullptr, nullptr);
+    static constexpr int end_of_input = -1;
+
+    void read_from(const std::string *text) {
+        text_ = text;
+        next_ = end_ = nullptr;
         ended_ = false;
         error_ = 0;
     }
 
+    // The next character, not taken; end_of_input at the end.
+    int peek() {
+        if (next_ == end_ && !fill())
+            return end_of_input;
+        return static_cast<unsigned char>(*next_);
+    }
+    // Takes the character peek() gave.
+    void take() { ++next_; }
+
     // The errno value of a failed read of standard input, or 0.
     int error() const { return error_; }
 
-  protected:
-    int_type underflow() override {
-        if (gptr() < egptr())
-            return traits_type::to_int_type(*gptr());
-        std::size_t got = 0;
-        if (!ended_) {
-            if (other_ != nullptr) {
-                // One character at a time: a test's stream holds them all
-                // already, and nothing is taken from it beyond what is read.
-                const int_type c = other_->sbumpc();
-                if (!traits_type::eq_int_type(c, traits_type::eof())) {
-                    buffer_[0] = traits_type::to_char_type(c);
-                    got = 1;
-                }
-            } else {
-                error_ = platform::read_input(buffer_, sizeof buffer_, got);
-            }
+  private:
+    bool fill() {
+        if (ended_)
+            return false;
+        if (text_ != nullptr) {
+            // A text given is taken in place, whole, once.
+            next_ = text_->data();
+            end_ = next_ + text_->size();
+            text_ = nullptr;
+        } else {
+            std::size_t got = 0;
+            error_ = platform::read_input(buffer_, sizeof buffer_, got);
+            next_ = buffer_;
+            end_ = buffer_ + got;
         }
-        setg(buffer_, buffer_, buffer_ + got);
-        if (got == 0) {
-            // Once ended, always ended: a terminal's end of input is not
-            // read past.
-            ended_ = true;
-            return traits_type::eof();
-        }
-        return traits_type::to_int_type(buffer_[0]);
+        ended_ = next_ == end_;
+        return !ended_;
     }
 
-  private:
-    std::streambuf *other_ = nullptr;
+    const std::string *text_ = nullptr;
+    const char *next_ = nullptr;
+    const char *end_ = nullptr;
     char buffer_[4096] = {};
     bool ended_ = false;
     int error_ = 0;
 };
 
 AnswerSource &source() {
-    static AnswerSource buffer;
-    return buffer;
+    static AnswerSource characters;
+    return characters;
 }
 
 // A read that failed ends the dialogue at the first answer that meets it,
@@ -80,24 +85,52 @@ void refuse_if_unreadable(AnswerName name) {
 // a token first. True when there is one to read.
 bool answer_ahead(AnswerName name) {
     console().flush();
-    std::istream &in = answers();
-    in >> std::ws;
-    if (in.good())
-        return true;
+    AnswerSource &in = source();
+    // The blanks of the C locale, as the standard extraction skips them.
+    for (int c = in.peek(); c != AnswerSource::end_of_input; c = in.peek()) {
+        if (c != ' ' && (c < '\t' || c > '\r'))
+            return true;
+        in.take();
+    }
     refuse_if_unreadable(name);
     return false; // ended
 }
 
-// Takes from `in` the characters of a number as the standard extraction of
-// a double takes them (Decimal::take), into `typed`; the first character
-// that does not fit stays for the next answer. True when the input ended
-// meanwhile.
-bool take_number(std::streambuf &in, Decimal &typed) {
-    using traits = std::streambuf::traits_type;
-    for (int c = in.sgetc(); !traits::eq_int_type(c, traits::eof()); c = in.snextc())
-        if (!typed.take(traits::to_char_type(c)))
+// Takes the characters of a number as the standard extraction of a double
+// takes them (Decimal::take), into `typed`; the first character that does
+// not fit stays for the next answer. True when the input ended meanwhile.
+bool take_number(Decimal &typed) {
+    AnswerSource &in = source();
+    for (int c = in.peek(); c != AnswerSource::end_of_input; c = in.peek()) {
+        if (!typed.take(static_cast<char>(c)))
             return false;
+        in.take();
+    }
     return true;
+}
+
+// Takes an int as the standard extraction of an int takes it: a sign, then
+// every digit that follows. Without a digit it is 0, beyond the int range
+// the nearest int. True when the input ended meanwhile.
+bool take_int(int &value) {
+    AnswerSource &in = source();
+    int c = in.peek();
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') {
+        in.take();
+        c = in.peek();
+    }
+    // Accumulated as a magnitude, held at the first beyond the range.
+    constexpr long long beyond = static_cast<long long>(std::numeric_limits<int>::max()) + 2;
+    long long magnitude = 0;
+    for (; c >= '0' && c <= '9'; c = in.peek()) {
+        magnitude = std::min(beyond, magnitude * 10 + (c - '0'));
+        in.take();
+    }
+    const long long signed_value = negative ? -magnitude : magnitude;
+    value = static_cast<int>(std::clamp<long long>(signed_value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+    return c == AnswerSource::end_of_input;
 }
 
 enum class Got { number, missing, no_digits, out_of_range };
@@ -105,11 +138,8 @@ enum class Got { number, missing, no_digits, out_of_range };
 Got extract(AnswerName name, Answer &answer) {
     if (!answer_ahead(name))
         return Got::missing;
-    std::istream &in = answers();
-    if (take_number(*in.rdbuf(), answer.typed)) {
-        in.setstate(std::ios::eofbit);
+    if (take_number(answer.typed))
         refuse_if_unreadable(name);
-    }
     // As the standard extraction stores them: 0 when the text is no
     // number ("1e", "."), the largest double of the sign beyond the range.
     if (!answer.typed.is_number()) {
@@ -132,14 +162,8 @@ Got extract(AnswerName name, Answer &answer) {
 
 } // namespace
 
-std::istream &answers() {
-    static std::istream stream(&source());
-    return stream;
-}
-
-void set_answers(std::istream *in) {
-    source().read_from(in != nullptr ? in->rdbuf() : nullptr);
-    answers().clear();
+void set_answers(const std::string *text) {
+    source().read_from(text);
 }
 
 Answer read_number(AnswerName name) {
@@ -170,7 +194,6 @@ Answer read_new_step() {
     case Got::out_of_range:
         if (answer.value < 0)
             refuse(AnswerName::new_step, AnswerProblem::Kind::beyond_range, answer);
-        answers().clear();
         return answer;
     case Got::number:
         return answer;
@@ -185,16 +208,11 @@ Answer read_new_step() {
 int read_choice() {
     if (!answer_ahead(AnswerName::choice))
         refuse(AnswerName::choice, AnswerProblem::Kind::missing);
-    std::istream &in = answers();
+    // The 0 or the nearest int stored is the answer; the rest of the line
+    // is still there for the next question.
     int choice = 0;
-    in >> choice;
-    if (in.eof())
+    if (take_int(choice))
         refuse_if_unreadable(AnswerName::choice);
-    if (in.fail()) {
-        // The stored 0 or nearest int is the answer; the rest of the line is
-        // still there for the next question.
-        in.clear();
-    }
     return choice;
 }
 

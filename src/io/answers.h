@@ -8,14 +8,14 @@
 #include "text/decimal.h"
 
 #include <exception>
-#include <istream>
+#include <string>
 
 namespace tabfunc {
 
-// Where answers come from: standard input, or the stream a test gives
-// (nullptr goes back to standard input).
-std::istream &answers();
-void set_answers(std::istream *in);
+// Where answers come from: standard input, or a text given instead, which
+// the caller keeps until the answers are read (nullptr goes back to
+// standard input).
+void set_answers(const std::string *text);
 
 // The answers of the dialogue, in its order.
 enum class AnswerName { begin, end, step, choice, new_step };

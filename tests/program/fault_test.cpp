@@ -827,6 +827,10 @@ INSTANTIATE_TEST_SUITE_P(
         // "0 1 0.5 " is read; the menu choice is not.
         InputFaultCase{
             "FailsBeforeTheMenuChoice", 8, prompts + tables + menu, {"f1.txt", "f2.txt"}, EIO},
+        // "0 1 0.5 1" is read; the choice might have gone on (12, say),
+        // so it is not taken.
+        InputFaultCase{
+            "FailsInsideTheMenuChoice", 9, prompts + tables + menu, {"f1.txt", "f2.txt"}, EIO},
         // The whole input, 13 bytes, is read; the read that
         // would find its end fails, so the new step 0.3 might
         // have gone on and is not taken.

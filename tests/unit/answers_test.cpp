@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -22,14 +21,13 @@ class Answers : public ::testing::Test {
         tabfunc::set_answers(nullptr);
     }
     void answer(const std::string &text) {
-        input_.clear();
-        input_.str(text);
+        input_ = text;
         tabfunc::set_answers(&input_);
     }
 
   private:
     std::string console_;
-    std::istringstream input_;
+    std::string input_;
 };
 
 using tabfunc::AnswerName;
@@ -130,6 +128,47 @@ TEST_F(Answers, UnusualAnswersReadAsTheStandardExtractionReadsThem) {
     answer("1e999");
     EXPECT_EQ(tabfunc::read_new_step().value, std::numeric_limits<double>::max());
     answer("-1e999");
+    EXPECT_THROW(tabfunc::read_new_step(), AnswerProblem);
+}
+
+// The menu choice, read as GCC's standard extraction of an int reads it: a
+// sign, every digit after it, 0 without digits, the nearest int beyond the
+// range; what follows stays for the next answer (read here as a number).
+TEST_F(Answers, ChoicesReadAsTheStandardExtractionOfAnIntReadsThem) {
+    struct Row {
+        const char *typed;
+        int value;
+        const char *left; // the next answer's text, if there is one
+    };
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const Row rows[] = {
+        {"1 0.3", 1, "0.3"},
+        {"+4", 4, ""},
+        {"-2 5", -2, "5"},
+        {"\t\n 007", 7, ""},
+        {"1.5", 1, ".5"},
+        {"3e2", 3, ""},
+        {"2147483647", most, ""},
+        {"2147483648 1", most, "1"},
+        {"99999999999999999999999", most, ""},
+        {"-2147483648", least, ""},
+        {"-2147483649", least, ""},
+        {"+", 0, ""},
+        {"+-1", 0, "-1"},
+        {"x", 0, ""},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.typed);
+        answer(r.typed);
+        EXPECT_EQ(tabfunc::read_choice(), r.value);
+        if (*r.left != '\0') {
+            EXPECT_EQ(typed(tabfunc::read_number(AnswerName::new_step)), r.left);
+        }
+    }
+    // Nothing is read past the end of the input.
+    answer("2");
+    EXPECT_EQ(tabfunc::read_choice(), 2);
     EXPECT_THROW(tabfunc::read_new_step(), AnswerProblem);
 }
 

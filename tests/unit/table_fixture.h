@@ -21,7 +21,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,8 +99,7 @@ class FuncTest : public ::testing::Test {
     }
 
     void answer(const std::string &text) {
-        answers_.clear();
-        answers_.str(text);
+        answers_ = text;
         tabfunc::set_answers(&answers_);
     }
 
@@ -143,7 +141,7 @@ class FuncTest : public ::testing::Test {
     fs::path home_;
     fs::path dir_;
     std::string captured_;
-    std::istringstream answers_;
+    std::string answers_;
 };
 
 } // namespace table_fixture
