@@ -26,6 +26,8 @@
 #                (web/tests)
 # make web       the web page, in build-web/ (emscripten; installs it, node,
 #                npm and the page's pinned libraries where missing)
+# make bench-web the page's benchmark (bench/web.mjs): first prompt, the
+#                million-point run against the native one, the page's size
 # make serve     builds the page and serves it at http://127.0.0.1:8000/
 #                (PORT=N for another port)
 # make package   the Debian package build/tabfunc_<version>_<arch>.deb
@@ -45,7 +47,7 @@ export NODE_PATH := /usr/share/nodejs
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx \
-	test-windows test-wasm test-web web serve setup setup-all setup-web package package-windows man cppcheck clean
+	test-windows test-wasm test-web bench-web web serve setup setup-all setup-web package package-windows man cppcheck clean
 
 all: programs
 
@@ -101,6 +103,9 @@ serve: web
 # builds it.
 test-web: web programs
 	cd web && node --test --test-concurrency=1 tests/
+
+bench-web: web programs
+	node bench/web.mjs
 
 package: programs
 	@scripts/setup-tests --package

@@ -13,4 +13,10 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB)
 if(NOT TABFUNC_WEB)
   add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1)
+else()
+  # The page's optimization level. -Oz: its code is what a student
+  # downloads, and -O2 (7% larger) measured no clearly faster in the page.
+  set(TABFUNC_WEB_OPTIMIZE "-Oz" CACHE STRING "The web page's optimization level (-Oz, -Os, -O2, -O3)")
+  set(CMAKE_CXX_FLAGS_RELEASE "${TABFUNC_WEB_OPTIMIZE} -DNDEBUG")
+  add_link_options(${TABFUNC_WEB_OPTIMIZE})
 endif()

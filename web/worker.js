@@ -1,14 +1,15 @@
 // The page's worker: one run of tabfunc, the program itself, then
-// tabfunc-plot on the files the run left, so that the page never waits on
-// either. A worker serves one run; Stop ends it with terminate(), and the
-// files then stay as the store last kept them.
+// tabfunc-plot on the files the run left, each in an instance of its own of
+// the one module (tabfunc-web.js), so that the page never waits on either.
+// A worker serves one run; Stop ends it with terminate(), and the files
+// then stay as the store last kept them.
 //
 // Messages from the page: {type: 'run'}, then {type: 'answer', text} for
 // each answer typed. To the page: {type: 'out', fd, bytes} as the program
 // writes, {type: 'prompt'} when it waits for an answer (its prompt is
 // written by then), {type: 'exit', status}, then {type: 'picture',
 // picture, report} or {type: 'no-picture', message}.
-importScripts('store.js', 'tabfunc.js', 'tabfunc-plot.js');
+importScripts('store.js', 'tabfunc-web.js');
 
 const folder = '/run';
 const encoder = new TextEncoder();
@@ -121,7 +122,7 @@ async function draw(runFs) {
   }
   const out = [];
   const errors = [];
-  const plot = await createTabfuncPlot({
+  const plot = await createTabfunc({
     consoleWrite(fd, bytes) {
       (fd === 1 ? out : errors).push(decoder.decode(bytes));
     },
@@ -129,7 +130,7 @@ async function draw(runFs) {
   plot.FS.mkdir(folder);
   plot.FS.chdir(folder);
   for (const name of present) plot.FS.writeFile(name, runFs.readFile(name));
-  const status = plot.callMain([...answers, '-o', 'picture.json']);
+  const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
   if (status !== 0) {
     self.postMessage({ type: 'no-picture', message: errors.join('') });
     return;
