@@ -1,9 +1,18 @@
-// The page offline: every asset it loads is kept in a cache as it comes,
-// and served from there when the network cannot serve it. The network is
+// The page offline: its assets are kept in a cache, from its first visit
+// and again as each comes, and served from there when the network cannot
+// serve them. The network is
 // asked first, so that a new build is always the one shown when it can be.
 const cacheName = 'tabfunc';
 
-self.addEventListener('install', () => self.skipWaiting());
+// Everything the page needs, cached when the worker is installed, so that
+// the page opens offline after its first visit.
+const assets = ['./', 'index.html', 'style.css', 'uPlot.min.css', 'uPlot.iife.min.js', 'store.js', 'console.js',
+  'picture.js', 'app.js', 'worker.js', 'tabfunc-web.js', 'tabfunc-web.wasm'];
+
+self.addEventListener('install', (event) => {
+  self.skipWaiting();
+  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(assets)));
+});
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
 self.addEventListener('fetch', (event) => {

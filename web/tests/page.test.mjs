@@ -130,6 +130,21 @@ test('a second run appends to Interpol.txt, a reload keeps the files, Stop and C
   await context.close();
 });
 
+test('opened once, the page runs offline', async () => {
+  // A server of its own, stopped once the page is open: nothing then
+  // answers at the page's address.
+  const own = await page_.serve();
+  const { page, context } = await openPage(browser, own.address);
+  await page.locator('#console input').waitFor();
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await own.close();
+  await page.reload();
+  for (const text of typical) await answer(page, text);
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+  assert.deepEqual(await download(page, 'Interpol.txt'), typicalData('Interpol.txt'));
+  await context.close();
+});
+
 test('the million-point run keeps the page responsive and writes the native files', async () => {
   const million = ['0', '1', '0.000001', '1', '0.0000005'];
   const context = await browser.newContext({ acceptDownloads: true });

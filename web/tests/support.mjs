@@ -31,7 +31,7 @@ export async function serve() {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with status ${code}`)));
   });
-  return { address, close: () => server.kill() };
+  return { address, close: () => new Promise((resolve) => (server.kill(), server.on('exit', resolve))) };
 }
 
 // A browser with a profile of its own, so that each test starts with no
