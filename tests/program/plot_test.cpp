@@ -374,6 +374,7 @@ TEST(LargeRun, FilesAndMemoryRefusedBeforeAnyTableIsMade) {
     options.program = plot_program;
     options.arguments = answers;
     options.address_space_bytes = 256ull << 20;
+    options.read_files = false;
     TempDir dir;
     RunResult r = testing_support::run_program(dir, "", options);
     EXPECT_EQ(r.status, 1);

@@ -303,13 +303,16 @@ RunResult run_program(const TempDir &dir, const std::string &input, const RunOpt
     // A run the runner spoilt is made again from the same files; a wrong
     // result of the program itself is never run again.
     constexpr int attempts = 3;
-    const auto before = raw_files(dir.path());
+    // Only a runner spoils a run: the files are kept for it alone.
+    const auto before =
+        runs_directly() ? std::map<std::string, std::string>{} : raw_files(dir.path());
     for (int attempt = 1;; ++attempt) {
         RunResult result = run_once(dir, input, options);
         if (attempt == attempts || !runner_crashed_at_exit(result)) {
             result.out = text_of(result.out, "standard output");
             result.err = text_of(result.err, "standard error");
-            result.files = dir.files();
+            if (options.read_files)
+                result.files = dir.files();
             return result;
         }
         std::fprintf(stderr, "note: the runner crashed as the program exited; run again\n");

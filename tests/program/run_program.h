@@ -97,6 +97,9 @@ struct RunOptions {
     double input_after_seconds = 0;
     // The program started with SIGINT ignored, as a shell's background job is.
     bool sigint_ignored = false;
+    // The files the run left read into the result: a test of files of
+    // gigabytes does without them.
+    bool read_files = true;
 };
 
 struct RunResult {
