@@ -81,6 +81,11 @@ std::string library_general(double v) {
 }
 
 TEST(StdCompat, StandInsWriteWhatTheLibraryWrites) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the stand-ins serve C++ libraries without to_chars (emscripten's) and trust "
+                    "the C library's printf and strtod to round correctly, which MinGW-w64's do "
+                    "not for some tiny powers of two; this build uses the library's to_chars";
+#endif
     int differences = 0;
     auto check = [&](double v) {
         if (shortest(v) != library_shortest(v) || general(v) != library_general(v)) {
