@@ -42,8 +42,6 @@
 # JOBS=N sets how many compilations run at once (default: every processor).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PORT ?= 8000
-# Debian's emscripten finds its JavaScript helpers there, whichever node runs.
-export NODE_PATH := /usr/share/nodejs
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx \

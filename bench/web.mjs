@@ -36,9 +36,7 @@ for (let i = 0; i < runs; ++i) {
   firstPrompt.push(Date.now() - opened);
   const typed = Date.now();
   await page_.answer(page, million);
-  await page.waitForFunction(() => /exit status/.test(document.getElementById('status').textContent), null, {
-    timeout: 600000,
-  });
+  await page_.waitForEnd(page, /exit status/, 600000);
   inPage.push(Date.now() - typed);
   await context.close();
 }

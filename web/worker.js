@@ -22,7 +22,7 @@ const kept = new Map(); // name -> the stamp of the version the store holds
 
 self.onmessage = ({ data }) => {
   if (data.type === 'run') {
-    run().catch((error) => fail(String(error && error.message ? error.message : error)));
+    run().catch(fail);
   } else if (data.type === 'answer') {
     answers.push(...data.text.split(/\s+/).filter((word) => word !== ''));
     const bytes = encoder.encode(data.text + '\n');
@@ -38,8 +38,9 @@ self.onmessage = ({ data }) => {
   }
 };
 
-function fail(message) {
-  self.postMessage({ type: 'failed', message });
+// What ended the worker's work: an Error's message, or whatever was thrown.
+function fail(error) {
+  self.postMessage({ type: 'failed', message: String(error && error.message ? error.message : error) });
 }
 
 // What tells a file's version apart: a replaced file is a new node, an
@@ -103,9 +104,7 @@ async function run() {
   // main through ccall, as an async call: this emscripten's callMain loses
   // the status of a main that waited (through Asyncify) before it returned.
   // A program that calls exit() ends through onExit instead.
-  program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(finished, (error) =>
-    fail(String(error && error.message ? error.message : error)),
-  );
+  program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(finished, fail);
   const status = await ended;
   await keepChanged(program.FS);
   self.postMessage({ type: 'exit', status });

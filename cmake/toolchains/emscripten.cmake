@@ -5,7 +5,9 @@
 # long double is IEEE quad there, so the build takes the emulated extended
 # arithmetic. TABFUNC_WEB=OFF (the default) makes programs for node that
 # see the machine's own files, and the tests run them under node; ON makes
-# the page's worker modules (web/).
+# the page's module (web/). The presets that use it (wasm, web) set
+# NODE_PATH=/usr/share/nodejs, where Debian's emscripten finds its
+# JavaScript helpers whichever node runs it.
 find_program(TABFUNC_EMCC emcc REQUIRED)
 get_filename_component(tabfunc_emcc_real "${TABFUNC_EMCC}" REALPATH)
 get_filename_component(tabfunc_emscripten_root "${tabfunc_emcc_real}" DIRECTORY)

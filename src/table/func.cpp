@@ -17,25 +17,37 @@ namespace tabfunc {
 namespace {
 
 // The table's lines: listed on the console (`out`), each followed by
-// `ends` line ends, and written to `file` as table file lines, either left
-// out where it is null. Where both are there each value is formatted once
-// and stored in both straight from registers.
-void write_lines(const double *table, int n, int ends, TextOut *out, TextOut *file) {
+// `ends` line ends, and written to `file` as table file lines, as `listed`
+// and `saved` say. Where both are written each value is formatted once and
+// stored in both straight from registers. Which lines are written is
+// settled once for the table, not at each of its points.
+template <bool listed, bool saved>
+void write_lines_to(const double *table, int n, int ends, TextOut *out, TextOut *file) {
     IndexText index;
     for (int i = 0; i < n; ++i, index.next()) {
-        if (out != nullptr && file != nullptr) {
+        if constexpr (listed && saved) {
             char *line = list_start(out->reserve(), index);
             char *piece = file_start(file->reserve(), index);
             const int size = write_number_twice(table[i], line, piece);
             out->commit(list_end(line + size, ends));
             file->commit(file_end(piece + size));
-        } else if (out != nullptr) {
+        } else if constexpr (listed) {
             char *line = list_start(out->reserve(), index);
             out->commit(list_end(write_number(line, table[i]), ends));
-        } else if (file != nullptr) {
+        } else {
             file->commit(file_line(file->reserve(), index, table[i]));
         }
     }
+}
+
+// The same, either of `out` and `file` left out where it is null.
+void write_lines(const double *table, int n, int ends, TextOut *out, TextOut *file) {
+    if (out != nullptr && file != nullptr)
+        write_lines_to<true, true>(table, n, ends, out, file);
+    else if (out != nullptr)
+        write_lines_to<true, false>(table, n, ends, out, file);
+    else if (file != nullptr)
+        write_lines_to<false, true>(table, n, ends, out, file);
 }
 
 } // namespace

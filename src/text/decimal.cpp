@@ -10,10 +10,8 @@
 #include "compat/std_compat.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-
 
 namespace tabfunc {
 
