@@ -1,10 +1,13 @@
 #include "gnuplot.h"
 
+#include "dialogue/refusals.h"
+#include "files/files.h"
 #include "io/errors.h"
 #include "io/message_text.h"
 #include "plot_platform.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -58,25 +61,53 @@ std::string not_an_image(const std::string &start, ImageFormat format) {
     return "gnuplot wrote no SVG image (its output begins \"" + quoted(start.substr(0, 16)) + "\")";
 }
 
+namespace {
+
+// The image's folder and name: the folder opened once, the name in it.
+const platform::Folder &folder_of(const std::string &output, std::string &name, int &error) {
+    static platform::Folder folder;
+#ifdef _WIN32
+    const std::size_t slash = output.find_last_of("/\\");
+#else
+    const std::size_t slash = output.rfind('/');
+#endif
+    name = slash == std::string::npos ? output : output.substr(slash + 1);
+    platform::close(folder.handle);
+    folder = platform::Folder{};
+    error = platform::open_folder(slash == std::string::npos ? "" : output.substr(0, slash + 1),
+                                  folder);
+    return folder;
+}
+
+// What the refusal of an image's name expects.
+const char *expected_of(int error) {
+    return error == EISDIR || error == platform::not_a_regular_file
+               ? "; expected the name of a regular file, or of none yet"
+               : "; expected a directory where files can be made";
+}
+
+} // namespace
+
 void draw_with_gnuplot(const std::string &script, ImageFormat format, const std::string &output,
                        double time_limit) {
-    std::string partial;
+    // The image replaced as a table is: whole, or not at all.
+    std::string name;
     int error = 0;
-    const int fd = platform::create_file_beside(output, partial, error);
-    if (fd < 0) {
-        throw Refusal("cannot write the image " + quoted(output) + ": " +
-                      platform::error_text(error) +
-                      "; expected a directory where files can be made");
-    }
+    const platform::Folder &folder = folder_of(output, name, error);
+    files::Replacement image;
+    if (error == 0)
+        error = image.begin(folder, name.c_str());
+    if (error != 0)
+        throw Refusal("cannot write the image " + quoted(output) + ": " + file_error_text(error) +
+                      expected_of(error));
     // The script is read as a file, so that gnuplot stops at its first
     // error and tells the line.
     const platform::ProgramRun run = platform::run_found_on_path(
-        {"gnuplot", platform::script_on_standard_input}, script, fd, time_limit);
-    const int closed = platform::close_file(fd);
+        {"gnuplot", platform::script_on_standard_input}, script, image.handle(), time_limit);
 
     std::string failure;
-    std::string start;
-    std::uint64_t size = 0;
+    char start[64];
+    std::size_t got = 0;
     if (!run.found) {
         failure = std::string("gnuplot was not found; install it (") +
                   platform::where_to_get_gnuplot + ")";
@@ -95,40 +126,36 @@ void draw_with_gnuplot(const std::string &script, ImageFormat format, const std:
         const std::string line = first_error_line(run.errors);
         failure = "gnuplot failed (exit status " + std::to_string(run.status) + ")" +
                   (line.empty() ? std::string() : ": " + escaped(line)) + "; no image was written";
-    } else if (closed != 0) {
-        failure = "cannot write the image " + quoted(output) + ": " + platform::error_text(closed);
-    } else if (const int unread = platform::read_file(partial.c_str(), 64, false, start, size)) {
+    } else if (const int unread = platform::read_at(image.handle(), start, sizeof start, 0, got)) {
         failure = "cannot read the image back: " + platform::error_text(unread);
-    } else if (const std::string wrong = not_an_image(start, format); !wrong.empty()) {
+    } else if (const std::string wrong = not_an_image(std::string(start, got), format);
+               !wrong.empty()) {
         failure = wrong + "; no image was written";
-    } else if (const int moved = platform::rename_file(partial.c_str(), output.c_str());
-               moved != 0) {
-        failure = "cannot write the image " + quoted(output) + ": " + platform::error_text(moved);
+    } else if (const int finished = image.finish()) {
+        failure = "cannot write the image " + quoted(output) + ": " + file_error_text(finished);
     }
     if (!failure.empty()) {
-        (void)platform::remove_file(partial.c_str());
+        image.abandon();
         throw Refusal(failure);
     }
 }
 
 void write_json_picture(const std::string &json, const std::string &output) {
-    std::string partial;
+    std::string name;
     int error = 0;
-    const int fd = platform::create_file_beside(output, partial, error);
-    if (fd >= 0) {
-        error = platform::write_all(fd, json.data(), json.size());
-        const int closed = platform::close_file(fd);
-        if (error == 0)
-            error = closed;
-        if (error == 0)
-            error = platform::rename_file(partial.c_str(), output.c_str());
-        if (error != 0)
-            (void)platform::remove_file(partial.c_str());
+    const platform::Folder &folder = folder_of(output, name, error);
+    files::Replacement picture;
+    if (error == 0)
+        error = picture.begin(folder, name.c_str());
+    if (error == 0)
+        error = platform::write_all(picture.handle(), json.data(), json.size());
+    if (error == 0)
+        error = picture.finish();
+    if (error != 0) {
+        picture.abandon();
+        throw Refusal("cannot write the picture " + quoted(output) + ": " + file_error_text(error) +
+                      expected_of(error));
     }
-    if (error != 0)
-        throw Refusal("cannot write the picture " + quoted(output) + ": " +
-                      platform::error_text(error) +
-                      "; expected a directory where files can be made");
 }
 
 } // namespace tabfunc::plot

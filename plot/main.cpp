@@ -82,6 +82,7 @@ int run(int argc, char **argv) {
 int main(int argc, char **argv) {
     tabfunc::platform::prepare_process();
     tabfunc::set_program_name("tabfunc-plot");
+    tabfunc::speak_in_these_words();
     int status = 0;
     try {
         status = run(argc, argv);

@@ -2,8 +2,6 @@
 
 #include "plot_platform.h"
 
-#include "platform/posix_support.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -22,95 +20,24 @@ namespace tabfunc::plot::platform {
 
 namespace {
 
-// What an interruption must tidy away: the child that draws and the image
-// it was drawing into. Read by the signal handler, so plain memory set
-// before the child or the file comes into being.
+// The child that draws, killed by an interruption before the image it
+// draws into is tidied away. Plain memory, for the signal handler.
 volatile pid_t running_child = 0;
-tabfunc::platform::posix::SignalSafeName image_in_progress;
 
-using tabfunc::platform::posix::retried;
+template <class Call> auto retried(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (!(result < 0 && errno == EINTR))
+            return result;
+    }
+}
 
-extern "C" void tidy_away() {
+extern "C" void stop_child() {
     if (running_child > 0)
         ::kill(running_child, SIGKILL);
-    if (!image_in_progress.empty())
-        ::unlink(image_in_progress.c_str());
-}
-
-void care_for(const std::string &name) {
-    image_in_progress.set(name);
-    tabfunc::platform::on_interruption(tidy_away);
-}
-
-void stop_caring(const char *name) {
-    image_in_progress.clear_if(name);
 }
 
 } // namespace
-
-int open_to_read(const char *name, int &fd, std::uint64_t &size) {
-    size = 0;
-    // Not blocking: a FIFO opens at once, and is refused below.
-    fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    struct stat info;
-    int error = ::fstat(fd, &info) != 0 ? errno : 0;
-    if (error == 0 && !S_ISREG(info.st_mode))
-        error = S_ISDIR(info.st_mode) ? EISDIR : not_a_regular_file;
-    if (error != 0) {
-        ::close(fd);
-        fd = -1;
-        return error;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    return 0;
-}
-
-int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got) {
-    got = 0;
-    while (got < size) {
-        const ssize_t n = retried(
-            [&] { return ::pread(fd, data + got, size - got, static_cast<off_t>(offset + got)); });
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break; // the file's end, or it got shorter meanwhile
-        got += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-int create_file_beside(const std::string &target, std::string &name, int &error) {
-    // A hidden name in the same directory, made unique by the process id
-    // and a count; O_EXCL makes sure no existing file is ever taken over.
-    for (int attempt = 0;; ++attempt) {
-        name =
-            tabfunc::platform::name_beside(target, static_cast<unsigned long>(::getpid()), attempt);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            care_for(name);
-            return fd;
-        }
-        if (errno != EEXIST || attempt == 999) {
-            error = errno;
-            name.clear();
-            return -1;
-        }
-    }
-}
-
-int rename_file(const char *from, const char *to) {
-    const int error = ::rename(from, to) == 0 ? 0 : errno;
-    stop_caring(from);
-    return error;
-}
-
-int remove_file(const char *name) {
-    const int error = ::unlink(name) == 0 ? 0 : errno;
-    stop_caring(name);
-    return error;
-}
 
 // ---- Running gnuplot ----------------------------------------------------
 //
@@ -221,7 +148,8 @@ bool open_pipes(int to_child[2], int from_child[2], ProgramRun &run) {
 // descriptors 0 and 2 and `output_fd` (or /dev/null) as 1. 0, or the
 // error of posix_spawnp.
 int spawn(const std::vector<std::string> &argv, const int to_child[2], const int from_child[2],
-          int output_fd, pid_t &child) {
+          Handle output, pid_t &child) {
+    const int output_fd = static_cast<int>(output);
     // dup2 clears close-on-exec on the child's ends; every other descriptor
     // of ours closes on exec.
     posix_spawn_file_actions_t actions;
@@ -305,7 +233,7 @@ void wait_for(pid_t child, bool in_time, Clock::time_point deadline, ProgramRun 
 } // namespace
 
 ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
-                             int output_fd, double seconds) {
+                             Handle output, double seconds) {
     ProgramRun run;
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -314,7 +242,7 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     if (argv.empty() || !open_pipes(to_child, from_child, run))
         return run;
     pid_t child = 0;
-    const int spawned = spawn(argv, to_child, from_child, output_fd, child);
+    const int spawned = spawn(argv, to_child, from_child, output, child);
     ::close(to_child[0]);
     ::close(from_child[1]);
     if (spawned != 0) {
@@ -326,7 +254,7 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
     }
     run.found = true;
     running_child = child;
-    tabfunc::platform::on_interruption(tidy_away);
+    on_interruption(stop_child);
     const bool in_time = exchange_with(to_child[1], input, from_child[0], run.errors, deadline);
     wait_for(child, in_time, deadline, run);
     running_child = 0;
@@ -335,7 +263,7 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
 
 #else
 
-ProgramRun run_found_on_path(const std::vector<std::string> &, std::string_view, int, double) {
+ProgramRun run_found_on_path(const std::vector<std::string> &, std::string_view, Handle, double) {
     return ProgramRun{};
 }
 

@@ -10,6 +10,7 @@
 #include "run_files.h"
 
 #include "dialogue/refusals.h"
+#include "files/files.h"
 #include "io/errors.h"
 #include "io/message_text.h"
 #include "picture.h"
@@ -114,7 +115,8 @@ std::string shown_line(std::string_view line) {
 // file), never from a second reading by name.
 class Comparison {
   public:
-    Comparison(const char *name, int fd, std::uint64_t start, int lines, std::string where)
+    Comparison(const char *name, platform::Handle fd, std::uint64_t start, int lines,
+               std::string where)
         : name_(name), fd_(fd), start_(start), lines_(lines), where_(std::move(where)) {}
 
     // The next piece of the text, whole lines.
@@ -190,7 +192,7 @@ class Comparison {
     }
 
     const char *name_;
-    int fd_;
+    platform::Handle fd_;
     std::uint64_t start_;
     int lines_;
     std::string where_;
@@ -200,7 +202,7 @@ class Comparison {
 };
 
 // Holds the file at `fd`, from `start`, to the text of `n` values.
-void compare(const char *name, int fd, std::uint64_t start, int n, const Values &value,
+void compare(const char *name, platform::Handle fd, std::uint64_t start, int n, const Values &value,
              const std::string &where = "") {
     Comparison file(name, fd, start, n, where);
     TableLines lines(n, value);
@@ -214,7 +216,7 @@ void compare(const char *name, int fd, std::uint64_t start, int n, const Values 
 
 struct RunFile {
     const char *name;
-    int fd = -1;
+    platform::Handle fd = platform::no_handle;
     std::uint64_t size = 0;
 };
 
@@ -222,7 +224,11 @@ class RunFiles {
   public:
     explicit RunFiles(const RunAnswers &a) {
         for (RunFile &f : files_) {
-            if (const int error = platform::open_to_read(f.name, f.fd, f.size))
+            int error = 0;
+            const platform::Folder &folder = files::working_folder(error);
+            if (error == 0)
+                error = files::open_to_read(folder, f.name, f.fd, f.size);
+            if (error != 0)
                 refuse_reading(f.name, error);
         }
         // Sizes matter where the tables to be made are large: a small run
@@ -239,8 +245,7 @@ class RunFiles {
     }
     ~RunFiles() {
         for (const RunFile &f : files_)
-            if (f.fd >= 0)
-                platform::close_file(f.fd);
+            platform::close(f.fd);
     }
     RunFiles(const RunFiles &) = delete;
     RunFiles &operator=(const RunFiles &) = delete;

@@ -102,6 +102,7 @@ void dialogue(Grid &grid) {
 
 int main(int argc, char **argv) {
     tabfunc::platform::prepare_process();
+    tabfunc::speak_in_these_words();
     // The dialogue takes no arguments; any argument is a question about
     // the program, answered without touching a file.
     if (argc > 1)

@@ -1,6 +1,8 @@
 #include "dialogue/refusals.h"
 
+#include "io/errors.h"
 #include "io/message_text.h"
+#include "io/textout.h"
 #include "platform/platform.h"
 #include "text/numtext.h"
 
@@ -91,6 +93,45 @@ std::string refusal_text(const TableProblem &p, const GridAnswers &typed) {
                bytes_text(p.available) + " are free; expected a larger step or a shorter interval";
     }
     return "the tables cannot be made";
+}
+
+std::string note_text(const files::Note &note) {
+    using Kind = files::Note::Kind;
+    const std::string &name = note.name;
+    switch (note.kind) {
+    case Kind::waiting_for_history:
+        return "waiting for another run of the program to finish writing " + name;
+    case Kind::waiting_for_lock:
+        return "waiting for another program to release its lock on " + name +
+               "; Ctrl-C stops this run and leaves " + name + " as it is";
+    case Kind::kept_copy_not_ours:
+        return "left " + note.detail + " alone: it is not a kept copy of " + name +
+               " that this user's runs made";
+    case Kind::kept_copy_of_another:
+        return "left " + note.detail +
+               " alone: it keeps an earlier version of another file than "
+               "the " +
+               name + " there now";
+    case Kind::bits_not_kept:
+        return name + " was written without its " + note.detail +
+               (note.detail.find(" and ") != std::string::npos ? " bits" : " bit") +
+               ", which this user may not set";
+    }
+    return name;
+}
+
+std::string file_error_text(int error) {
+    if (error == platform::lock_timed_out) {
+        return "another program held it locked for longer than TABFUNC_LOCK_TIMEOUT allows (" +
+               shortest_text(files::lock_timeout()) +
+               " s); expected the lock released sooner, or a longer TABFUNC_LOCK_TIMEOUT";
+    }
+    return platform::error_text(error);
+}
+
+void speak_in_these_words() {
+    files::set_note_teller([](const files::Note &note) { tell(note_text(note)); });
+    TextOut::set_error_words(file_error_text);
 }
 
 } // namespace tabfunc

@@ -26,7 +26,7 @@ void tell(std::string_view what) {
     // Unbuffered on purpose: the message must not wait for, or be lost
     // with, any buffered output. If even this fails there is nowhere left
     // to say it; for a complaint the exit status still tells.
-    (void)platform::write_all(platform::standard_error, line.data(), line.size());
+    (void)platform::write_text(platform::standard_error(), line.data(), line.size());
 }
 
 void complain(std::string_view what) {

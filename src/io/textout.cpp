@@ -13,36 +13,44 @@ TextOut::~TextOut() {
     close();
 }
 
+namespace {
+std::string (*error_words)(int) = platform::error_text;
+} // namespace
+
+void TextOut::set_error_words(std::string (*words)(int error)) {
+    error_words = words != nullptr ? words : platform::error_text;
+}
+
 void TextOut::open_replace(const char *name) {
     close();
     name_ = name;
     failed_ = false;
     mode_ = Mode::replacing;
-    if (const int error = platform::begin_replacing(name, replacement_))
+    int error = 0;
+    const platform::Folder &folder = files::working_folder(error);
+    if (error == 0)
+        error = replacement_.begin(folder, name);
+    if (error != 0)
         fail(error);
-    fd_ = replacement_.fd;
+    fd_ = replacement_.handle();
 }
-
-namespace {
-
-void say_waiting() {
-    tell("waiting for another run of the program to finish writing Interpol.txt");
-}
-
-} // namespace
 
 void TextOut::open_append(const char *name) {
     close();
     name_ = name;
     failed_ = false;
     mode_ = Mode::appending;
-    if (const int error = platform::begin_appending(name, appending_, say_waiting))
+    int error = 0;
+    const platform::Folder &folder = files::working_folder(error);
+    if (error == 0)
+        error = appending_.begin(folder, name);
+    if (error != 0)
         fail(error);
-    fd_ = appending_.fd;
-    appended_at_ = appending_.start;
+    fd_ = appending_.handle();
+    appended_at_ = appending_.start();
 }
 
-void TextOut::attach(int fd, std::string_view name) {
+void TextOut::attach(platform::Handle fd, std::string_view name) {
     close();
     name_ = name;
     failed_ = false;
@@ -76,8 +84,8 @@ void TextOut::drain() {
     }
     if (mode_ == Mode::capture) {
         capture_->append(buffer_, used_);
-    } else if (!failed_ && mode_ != Mode::closed && fd_ >= 0) {
-        if (const int error = platform::write_all(fd_, buffer_, used_))
+    } else if (!failed_ && mode_ != Mode::closed && fd_ != platform::no_handle) {
+        if (const int error = platform::write_text(fd_, buffer_, used_))
             fail(error);
     }
     used_ = 0;
@@ -91,7 +99,7 @@ void TextOut::drain_lines() {
     // boundary.
     constexpr std::uint64_t page = 4096;
     std::size_t out = 0;
-    while (out < used_ && !failed_ && fd_ >= 0) {
+    while (out < used_ && !failed_ && fd_ != platform::no_handle) {
         const auto room = static_cast<std::size_t>(page - appended_at_ % page);
         std::size_t end = std::min(used_, out + room);
         while (end > out && buffer_[end - 1] != '\n')
@@ -103,7 +111,7 @@ void TextOut::drain_lines() {
             if (buffer_[end - 1] != '\n')
                 break; // not yet ended: kept
         }
-        if (const int error = platform::write_all(fd_, buffer_ + out, end - out))
+        if (const int error = platform::write_text(fd_, buffer_ + out, end - out))
             fail(error);
         appended_at_ += end - out;
         out = end;
@@ -123,19 +131,19 @@ void TextOut::close() {
     if (mode_ == Mode::appending && used_ > 0)
         fail(EIO); // no line end to finish on: never the case for a table
     used_ = 0;
-    if (mode_ == Mode::appending && fd_ >= 0) {
+    if (mode_ == Mode::appending && fd_ != platform::no_handle) {
         // Some file systems report a failed write only at the close.
         if (failed_)
-            platform::abandon_appending(appending_);
-        else if (const int error = platform::finish_appending(appending_))
+            appending_.abandon();
+        else if (const int error = appending_.finish())
             fail(error);
-    } else if (mode_ == Mode::replacing && fd_ >= 0) {
+    } else if (mode_ == Mode::replacing && fd_ != platform::no_handle) {
         if (failed_)
-            platform::abandon_replacing(replacement_);
-        else if (const int error = platform::finish_replacing(replacement_))
+            replacement_.abandon();
+        else if (const int error = replacement_.finish())
             fail(error);
     }
-    fd_ = -1;
+    fd_ = platform::no_handle;
     capture_ = nullptr;
     mode_ = Mode::closed;
 }
@@ -144,14 +152,14 @@ void TextOut::fail(int error) {
     if (failed_)
         return;
     failed_ = true;
-    std::string what = "cannot write " + name_ + ": " + platform::error_text(error);
+    std::string what = "cannot write " + name_ + ": " + error_words(error);
     complain(what);
 }
 
 TextOut &console() {
     static TextOut *out = [] {
         static TextOut standard_output;
-        standard_output.attach(platform::standard_output, "standard output");
+        standard_output.attach(platform::standard_output(), "standard output");
         return &standard_output;
     }();
     return *out;

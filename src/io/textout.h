@@ -3,6 +3,7 @@
 // errors.h, and later output to it is dropped.
 #pragma once
 
+#include "files/files.h"
 #include "platform/platform.h"
 
 #include <cstddef>
@@ -38,10 +39,13 @@ class TextOut {
     // a line of its own, goes out in pieces that end at line ends, and is
     // taken away again should any write fail (the file then stays as it
     // was). A wait for another run that holds the file is told once,
-    // after a second.
+    // after a second (files.h).
     void open_append(const char *name);
-    // Writes to an already open descriptor that this object does not own.
-    void attach(int fd, std::string_view name);
+    // Writes to an already open handle that this object does not own.
+    void attach(platform::Handle h, std::string_view name);
+    // The words for why a file cannot be written, after "cannot write
+    // NAME: " (platform::error_text unless the program gives its own).
+    static void set_error_words(std::string (*words)(int error));
     // Collects everything written into `into` instead of a descriptor.
     void capture(std::string *into);
 
@@ -69,12 +73,12 @@ class TextOut {
     void fail(int error);
 
     Mode mode_ = Mode::closed;
-    int fd_ = -1;
+    platform::Handle fd_ = platform::no_handle;
     bool failed_ = false;
     std::string name_;
     std::string *capture_ = nullptr;
-    platform::Replacement replacement_;
-    platform::Appending appending_;
+    files::Replacement replacement_;
+    files::Appending appending_;
     std::uint64_t appended_at_ = 0; // the appended file's size so far
     std::size_t used_ = 0;
     char buffer_[capacity] = {};

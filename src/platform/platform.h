@@ -1,188 +1,151 @@
-// Everything the dialogue asks of the operating system, in one place. One
-// source implements it for POSIX systems and one for Windows; the build
-// picks one. The rest of the program talks to the system only through
-// these functions; tabfunc-plot's own needs (files read whole, a program
-// run) are in plot/plot_platform.h.
+// Everything both programs ask of the operating system, as narrow
+// primitives on descriptors (POSIX) and handles (Windows). One source
+// implements them for POSIX systems and one for Windows; the build picks
+// one, and the web page uses the POSIX one on emscripten's file system.
+// What a step of a file's journal means (a temporary file, a kept copy,
+// an append taken back) is files/'s, written once above these.
 //
-// Files and the standard streams are written as text: on Windows every
-// line end becomes CR LF on its way out, elsewhere the bytes go unchanged.
-// Where Windows does less than POSIX systems, the comment says so.
+// Every call that names a file names it inside a folder opened once
+// (openat and its kin; on Windows the folder's path before the name, with
+// the file then reached through its handle alone). A name is looked at,
+// or opened, once: what is checked afterwards is checked on the handle.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tabfunc::platform {
 
-inline constexpr int standard_input = 0;
-inline constexpr int standard_output = 1;
-inline constexpr int standard_error = 2;
+// A descriptor, or a Windows HANDLE.
+using Handle = std::intptr_t;
+inline constexpr Handle no_handle = -1;
 
-// Errors of the program's own beside the errno values: a name that is a
-// FIFO, a device or a socket, which the program neither writes into as if
-// it were a file nor replaces; a folder in which no file can be made.
-inline constexpr int not_a_regular_file = -1;
-inline constexpr int folder_not_writable = -2;
+Handle standard_input();
+Handle standard_output();
+Handle standard_error();
 
-// A file that one run at a time appends its lines to (Interpol.txt), and
-// that a run which cannot finish leaves as it found it.
-struct Appending {
-    int fd = -1;             // open for appending as text, and locked
-    std::uint64_t start = 0; // its size before this run's lines
+// Errors: errno values, and these of the program's own.
+inline constexpr int not_a_regular_file = -1;  // a FIFO, a device or a socket
+inline constexpr int folder_not_writable = -2; // no new file can be made there
+inline constexpr int lock_held = -3;           // another process holds the lock
+inline constexpr int lock_timed_out = -4;      // held past TABFUNC_LOCK_TIMEOUT
+inline constexpr int cannot_carry = -5;        // a new file cannot carry this metadata
+
+// What a name or a handle is.
+enum class Kind : unsigned char { absent, regular, folder, link, other };
+struct FileInfo {
+    Kind kind = Kind::absent;
+    std::uint64_t size = 0;
+    std::uint64_t device = 0, inode = 0; // together, the file's identity
+    std::uint64_t links = 0;
+    std::uint32_t mode = 0;        // permission bits with the set-ID bits
+    bool mine = false;             // owned by the user this process runs as
+    bool others_may_write = false; // its group or others may write it
 };
 
-// Opens `name` for appending as text, created when absent and never
-// truncated, and takes an exclusive lock on it, so that two runs' lines
-// never mix: while another run holds it, this one waits, and `waited` is
-// called once after a second of waiting. A last line without its line end
-// (what a run killed while writing, or a lost power, may leave) is removed
-// first, so that no cut value is ever completed into one that reads as
-// whole; in a file this run may write but not read (mode 200, as a shell
-// appends to it), nothing can be looked at and nothing is removed.
-// Refuses, without waiting, a name that is not a regular file (a
-// directory: EISDIR; a FIFO, device or socket: not_a_regular_file).
-// Returns 0, or the error with nothing changed; the descriptor is never
-// one of the standard streams'. A program ended by SIGINT, SIGTERM or
-// SIGHUP meanwhile (on Windows: Ctrl+C, Ctrl+Break, a closed console)
-// leaves the file at its size before this run.
-int begin_appending(const char *name, Appending &a, void (*waited)());
-
-// Closes the file, keeping what was appended, and releases it: 0, or the
-// error the system reports only now (some file systems do).
-int finish_appending(Appending &a);
-
-// Cuts the file back to its size before this run, closes and releases it.
-void abandon_appending(Appending &a);
-
-// The hidden name beside `target`, in its folder, of a file that takes its
-// place or keeps its earlier contents: ".<name>.<pid>.<count><kind>", with
-// `kind` ".tmp" or ".bak", and without ".<count>" for a count below 0. Only
-// the name is made; Windows' backslashes are folder separators too.
-inline std::string name_beside(const std::string &target, unsigned long pid, int count = -1,
-                               const char *kind = ".tmp") {
-    const std::size_t slash = target.find_last_of("/\\");
-    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = target.substr(0, base);
-    name += '.';
-    name.append(target, base);
-    name += '.';
-    name += std::to_string(pid);
-    if (count >= 0) {
-        name += '.';
-        name += std::to_string(count);
-    }
-    name += kind;
-    return name;
-}
-
-// A file being replaced whole, so that whatever stops the program leaves
-// either the earlier file whole or the new one.
-//
-// The new text goes to a temporary file beside its target, which carries
-// what the target carried (its permission bits, its owner and group where
-// this run may set them, its ACL and extended attributes) and is moved
-// over it once complete. Where a new file cannot carry them (the target
-// belongs to another user, or has other hard links), the target is
-// rewritten in place, keeping its inode, owner and links, after its
-// contents have been copied to a file beside it, the kept copy, which puts
-// them back if the rewriting fails, is interrupted or, once this run is
-// gone, was never finished. On Windows the temporary file carries only the
-// read-only attribute, and a target is never rewritten in place.
-struct Replacement {
-    int fd = -1;           // where the new text goes, open for writing as text
-    std::string temporary; // the temporary file, or the kept copy
-    std::string target;    // the file replaced
-    bool in_place = false;
-    int kept = -1; // in place: the kept copy, open
+// A folder, open for the files in it; `path` ends with a separator, or is
+// empty for the working folder.
+struct Folder {
+    Handle handle = no_handle;
+    std::string path;
 };
+int open_folder(const std::string &path, Folder &folder);
 
-// Starts replacing `name`. The target is the file where `name` points:
-// the name itself, or, where it is a symbolic link, the file the link
-// leads to (the link stays). The temporary file or the kept copy is
-// created exclusively in the target's folder and locked while this run
-// writes. Files that runs now gone left there for the same target are
-// dealt with first, whatever process, container or machine left them,
-// since none holds its lock any more: a temporary file is removed, a kept
-// copy put back. A program ended by SIGINT, SIGTERM or SIGHUP removes the
-// temporary file, or puts the earlier contents back, on its way out.
-// Refuses a target that is a directory (EISDIR) or not a regular file
-// (not_a_regular_file), and a folder in which no file can be made
-// (folder_not_writable). Returns 0, or the error with nothing changed.
-// On Windows the target is the name itself (a symbolic link there is
-// replaced by the new file, not followed), and files left by runs now gone
-// are not looked for.
-int begin_replacing(const char *name, Replacement &r);
+// How open_at opens: for reading, writing or both; following a symbolic
+// link as the kernel does for a shell's > (its protections apply), or not
+// at all; created when absent with the mode a shell's > gives, or only as
+// a new private file (0600) where nothing has the name. Never blocking,
+// never taking a terminal; not a regular file: not_a_regular_file.
+enum Open : unsigned { read = 1, write = 2, follow = 4, create = 8, exclusive = 16 };
+int open_at(const Folder &folder, const char *name, unsigned how, Handle &h);
+// The name itself, a link not followed; an absent name is Kind::absent.
+int look_at(const Folder &folder, const char *name, FileInfo &info);
+int info_of(Handle h, FileInfo &info);
+int names_in(const Folder &folder, std::vector<std::string> &names);
 
-// Puts the new text in the target's place: 0, or the error, after which
-// the target holds its earlier contents and nothing is left beside it.
-int finish_replacing(Replacement &r);
+// A new private file in `folder` without a name (Linux's O_TMPFILE), given
+// one later, never over another; ENOTSUP where the system has none.
+int make_unnamed(const Folder &folder, Handle &h);
+int give_name(Handle h, const Folder &folder, const char *name);
+// Renames `from` (open as `h`) over `to`, and removes `name` (`h`, which
+// may be no_handle on POSIX). remove_at is async-signal-safe on POSIX.
+int move_over(const Folder &folder, Handle h, const char *from, const char *to);
+int remove_at(const Folder &folder, Handle h, const char *name);
 
-// Gives the replacement up: the target stays, or is put back, as it was.
-void abandon_replacing(Replacement &r);
+// Reads and writes at an offset, as bytes (write_at is async-signal-safe
+// on POSIX); write_all at the file's position, and write_text the same
+// with each line end written as the platform's (CR LF on Windows).
+int read_at(Handle h, char *data, std::size_t size, std::uint64_t at, std::size_t &got);
+int write_at(Handle h, const char *data, std::size_t size, std::uint64_t at);
+int write_all(Handle h, const char *data, std::size_t size);
+int write_text(Handle h, const char *data, std::size_t size);
+int seek(Handle h, std::uint64_t at);
+int position_of(Handle h, std::uint64_t &at);
+int set_size(Handle h, std::uint64_t size);
+int sync(Handle h);
+// Closes `h` and reports an error the system finds only at the close
+// (some file systems do), keeping the file open through a duplicate that
+// takes h's place, so that what was written can still be undone.
+int close_checked(Handle &h);
+void close(Handle h);
 
-// The free space of the file system that holds the file `name` (which
-// need not exist), as this user may fill it, in bytes; UINT64_MAX when it
-// cannot be told. `device` tells file systems apart.
-std::uint64_t free_space(const char *name, std::uint64_t &device);
+// An exclusive lock on the whole file, which goes with the handle's last
+// duplicate: 0, lock_held, or why it cannot be locked.
+int try_lock(Handle h);
+void pause_ms(int milliseconds);
 
-// Writes all of [data, data + size) to `fd`; 0, or the errno value of the
-// failure.
-int write_all(int fd, const char *data, std::size_t size);
+// What a file carries beyond its bytes. POSIX: owner, group, permission
+// bits with the set-ID bits, and every extended attribute the user can
+// read (ACLs among them). Windows: attributes, and the security
+// descriptor (owner, group, ACL) as its bytes.
+struct Metadata {
+    std::uint32_t mode = 0, owner = 0, group = 0;
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+int metadata_of(Handle h, Metadata &m);
+// What a new file gets before it takes its place: owner and group, then
+// the attributes (none it should not have), each cannot_carry where the
+// user may not give them; then the mode (the system may drop a set-ID bit
+// the user may not set: info_of tells).
+int give_owner(Handle to, const Metadata &m);
+int give_attributes(Handle to, const Metadata &m);
+int give_mode(Handle to, std::uint32_t mode);
+// The mode a shell's > gives a new file here.
+std::uint32_t new_file_mode();
 
-// Reads at most `size` bytes of standard input, as text, into `data` and
-// sets `got` to their number, 0 at the end of the input. Standard input in
-// non-blocking mode is waited for. Returns 0, or the errno value of a read
-// that failed (standard input a directory, a device error), so that a
-// failure is not taken for the end of the input.
-int read_input(char *data, std::size_t size, std::size_t &got);
-
-// Closes a descriptor; 0, or the errno value of an error the system
-// reports only now (some file systems do).
-int close_file(int fd);
-
-// The system's words for an errno value, or the program's own for
-// not_a_regular_file and folder_not_writable.
-std::string error_text(int error);
-
-// Memory this process can still get, in bytes: what the system has free
-// or can free at once, and free swap; what is left under a limit on the
-// process's address space; and what is left under the memory limit of
-// the control group it runs in (a container's). The largest value when it
-// cannot be told. On Windows: what can still be committed, and the address
-// space left.
+// The space this user may fill on the file system of the file or folder
+// `h`, in bytes (UINT64_MAX when it cannot be told); `device` tells file
+// systems apart.
+std::uint64_t free_space(Handle h, std::uint64_t &device);
+// Memory this process can still get: see system_figures.h for the pieces.
 std::uint64_t memory_available();
-
+// A small file of the system's (/proc/meminfo, a control group's), read
+// whole up to 64 KiB: only a regular file, never a FIFO or a device that
+// could block or run on. False when it cannot be.
+bool read_system_file(const std::string &path, std::string &text);
 // Asks for the memory of a large table to come in huge pages; only a hint.
 void hint_huge_pages(void *data, std::size_t bytes);
+void random_bytes(unsigned char *data, std::size_t size);
 
-// Prepares the process for a run: makes sure the three standard streams
-// are open, so that a file opened later can never take one's place when
-// the program was started with one closed; keeps a reader that goes away
-// or a file size limit from killing the run before the other files are
-// written (the failed write is reported instead); and has SIGINT, SIGTERM
-// and SIGHUP tidy away a file being replaced or appended to before they
-// end the program as they would have (a signal the program was started
-// ignoring stays ignored).
+// Reads at most `size` bytes of standard input, as text; `got` 0 at its
+// end. Input in non-blocking mode is waited for. 0, or the error of a read
+// that failed (standard input a directory, a device error).
+int read_input(char *data, std::size_t size, std::size_t &got);
+
+// The system's words for an error, or the program's own for its codes.
+std::string error_text(int error);
+
+// Prepares the process for a run: the three standard streams open, so that
+// no file opened later takes one's number; a reader gone away or a file
+// size limit a failed write, reported, instead of the end of the run; and
+// SIGINT, SIGTERM and SIGHUP (Windows: Ctrl+C, Ctrl+Break, a closed
+// console) calling the tidy-ups below before they end the program as they
+// would have. A signal the program was started ignoring stays ignored.
 void prepare_process();
-
-// Calls `cleanup` (which must be async-signal-safe) when SIGINT, SIGTERM or
-// SIGHUP ends the program, after the program's own files are tidied away;
-// nullptr for none. For tabfunc-plot, which has a child and an image of
-// its own to tidy away.
-void on_interruption(void (*cleanup)());
-
-// The pieces of memory_available, for tests: the bytes that the text of
-// /proc/meminfo says are available (MemAvailable and SwapFree, given in
-// kB), UINT64_MAX when it says neither; what an address-space limit
-// leaves to a process that already uses `used` bytes of it; and what the
-// control groups named by the text of /proc/self/cgroup leave, their files
-// read under `root` (/sys/fs/cgroup): the least, over the group and each
-// group above it, of memory.max less memory.current (version 2) or of
-// memory.limit_in_bytes less memory.usage_in_bytes (version 1, in its
-// "memory" hierarchy), UINT64_MAX where none sets a limit.
-std::uint64_t meminfo_available(const char *text);
-std::uint64_t address_space_left(std::uint64_t limit, std::uint64_t used);
-std::uint64_t cgroup_memory_left(const char *proc_self_cgroup, const std::string &root);
+// Adds an async-signal-safe tidy-up; the last added runs first.
+void on_interruption(void (*tidy)());
 
 } // namespace tabfunc::platform

@@ -97,7 +97,8 @@ long long last_line_end(const char *name, long long size) {
     for (long long at = size; at > 0 && end == 0;) {
         const long long from = at > static_cast<long long>(sizeof block) ? at - sizeof block : 0;
         const auto want = static_cast<unsigned>(at - from);
-        if (::_lseeki64(in, from, SEEK_SET) < 0 || ::_read(in, block, want) != static_cast<int>(want)) {
+        if (::_lseeki64(in, from, SEEK_SET) < 0 ||
+            ::_read(in, block, want) != static_cast<int>(want)) {
             end = size;
             break;
         }

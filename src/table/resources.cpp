@@ -1,5 +1,6 @@
 #include "table/resources.h"
 
+#include "files/files.h"
 #include "platform/platform.h"
 #include "table/problem.h"
 
@@ -12,7 +13,7 @@ namespace tabfunc {
 namespace {
 
 std::uint64_t (*memory_available)() = platform::memory_available;
-std::uint64_t (*free_space)(const char *, std::uint64_t &) = platform::free_space;
+std::uint64_t (*free_space)(const char *, std::uint64_t &) = files::free_space;
 
 [[noreturn]] void refuse(TableProblem::Kind kind, int points, std::uint64_t needed,
                          std::uint64_t available) {
@@ -30,7 +31,7 @@ void set_memory_available(std::uint64_t (*available)()) {
 }
 
 void set_free_space(std::uint64_t (*free)(const char *, std::uint64_t &)) {
-    free_space = free != nullptr ? free : platform::free_space;
+    free_space = free != nullptr ? free : files::free_space;
 }
 
 void require_memory(int tables, int points) {

@@ -46,7 +46,7 @@ struct StepFile {
 void require_disk(std::initializer_list<StepFile> files, int points);
 
 // What the checks ask the system: a test can stand in for
-// platform::memory_available and platform::free_space; nullptr puts each
+// platform::memory_available and files::free_space; nullptr puts each
 // back.
 void set_memory_available(std::uint64_t (*available)());
 void set_free_space(std::uint64_t (*free)(const char *name, std::uint64_t &device));

@@ -12,10 +12,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+const char *const shim::variable = "TABFUNC_TEST_CLOSE_FAILS";
+
 namespace {
 
 bool names_the_failing_file(int fd) {
-    return shim::descriptor_names_file(fd, "TABFUNC_TEST_CLOSE_FAILS");
+    return shim::descriptor_names_file(fd);
 }
 
 } // namespace
@@ -24,6 +26,7 @@ extern "C" int close(int fd) {
     using close_function = int (*)(int);
     static const auto real_close = reinterpret_cast<close_function>(::dlsym(RTLD_NEXT, "close"));
     const bool fail = names_the_failing_file(fd);
+    shim::forget(fd);
     const int result = real_close(fd);
     if (fail && result == 0) {
         errno = EIO;

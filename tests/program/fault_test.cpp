@@ -844,11 +844,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A table is replaced where its name points and as it was kept: a
-// symbolic link stays a link and its target gets the new table; the
-// permission bits of the file replaced stay. A temporary file that a
-// killed run left for a table is removed, one that a live run holds locked
-// kept, whatever process ids their names carry: in the folder of a linked
-// table's target too, and never in the working directory for it.
+// symbolic link stays a link, and the file it leads to is rewritten in
+// place through it, its kept copy in the run's folder and gone once the
+// table is whole; the permission bits of a file replaced stay. A
+// temporary file that a killed run left for a table is removed, one that a
+// live run holds locked kept, whatever its name says (the random names of
+// today, the process ids of older versions), and only in the run's folder:
+// a link's target folder is not the run's to tidy.
 TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
     SKIP_UNLESS_DIRECT();
     TempDir dir;
@@ -862,15 +864,18 @@ TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
     // Process 1 is alive, and a pid above the kernel's largest never is:
     // only the locks tell.
     dir.write(".f3.txt.1.tmp", "in use");
-    dir.write(".f3.txt.99999999.0.tmp", "left by a killed run");
-    dir.write(".approximation.txt.99999998.tmp", "left by a killed run");
-    dir.write("kept/.cubes.txt.99999997.tmp", "left by a killed run");
-    dir.write(".cubes.txt.99999996.tmp", "not beside the target: not the run's");
+    dir.write(".f3.txt.99999999.0.tmp", "left by a killed run of an older version");
+    dir.write(".approximation.txt.99999998.tmp", "left by a killed run of an older version");
+    dir.write(".f2.txt.0123456789abcdef.tmp", "left by a killed run");
+    dir.write(".f2.txt.0123456789abcdef.tmp.note", "not a temporary file's name");
+    dir.write("kept/.cubes.txt.99999997.tmp", "in another folder");
+    dir.write(".cubes.txt.99999996.tmp", "beside no file the run writes");
     testing_support::LockHolder live((dir.path() / ".f3.txt.1.tmp").string(), false);
     ASSERT_TRUE(live.held());
 
     const RunResult r = run_program(dir, typical_input);
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, typical_out);
     EXPECT_TRUE(fs::is_symlink(dir.path() / "f1.txt"));
     EXPECT_EQ(dir.read("kept/cubes.txt"), typical_files.at("f1.txt"));
@@ -882,8 +887,14 @@ TEST(Replacement, KeepsLinksPermissionsAndRemovesWhatAKilledRunLeft) {
     EXPECT_TRUE(fs::exists(dir.path() / ".f3.txt.1.tmp"));
     EXPECT_FALSE(fs::exists(dir.path() / ".f3.txt.99999999.0.tmp"));
     EXPECT_FALSE(fs::exists(dir.path() / ".approximation.txt.99999998.tmp"));
-    EXPECT_FALSE(fs::exists(dir.path() / "kept/.cubes.txt.99999997.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / ".f2.txt.0123456789abcdef.tmp"));
+    EXPECT_TRUE(fs::exists(dir.path() / ".f2.txt.0123456789abcdef.tmp.note"));
+    EXPECT_TRUE(fs::exists(dir.path() / "kept/.cubes.txt.99999997.tmp"));
     EXPECT_TRUE(fs::exists(dir.path() / ".cubes.txt.99999996.tmp"));
+    for (const auto &entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".bak")) << entry.path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "kept"), fs::directory_iterator()),
+              2);
 }
 
 // Under a file size limit the kernel sends SIGXFSZ, which would end the run

@@ -488,26 +488,6 @@ TEST(Interrupted, StopsGnuplotAndLeavesNoImage) {
     }
 }
 
-// The temporary image is created exclusively: a file or a symbolic link
-// already of its name is neither followed nor written, and another name
-// is taken.
-TEST(TemporaryImage, PlantedNameIsNeitherFollowedNorOverwritten) {
-    TempDir dir;
-    dir.write("victim", "keep me");
-    const std::string stem = (dir.path() / ".run.png.").string() + std::to_string(::getpid());
-    std::filesystem::create_symlink(dir.path() / "victim", stem + ".0.tmp");
-    dir.write(".run.png." + std::to_string(::getpid()) + ".1.tmp", "planted");
-    std::string name;
-    int error = 0;
-    const int fd = platform::create_file_beside((dir.path() / "run.png").string(), name, error);
-    ASSERT_GE(fd, 0) << std::strerror(error);
-    EXPECT_EQ(name, stem + ".2.tmp");
-    ::close(fd);
-    EXPECT_EQ(dir.read("victim"), "keep me");
-    EXPECT_EQ(dir.read(".run.png." + std::to_string(::getpid()) + ".1.tmp"), "planted");
-    EXPECT_EQ(platform::remove_file(name.c_str()), 0);
-}
-
 // A directory with only a program named gnuplot in it that writes part of
 // an image, tells an error as gnuplot does and fails.
 void failing_gnuplot(const TempDir &dir) {

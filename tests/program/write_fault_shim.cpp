@@ -15,10 +15,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+const char *const shim::variable = "TABFUNC_TEST_WRITE_FAILS";
+
 namespace {
 
 bool names_the_failing_file(int fd) {
-    return shim::descriptor_names_file(fd, "TABFUNC_TEST_WRITE_FAILS");
+    return shim::descriptor_names_file(fd);
 }
 
 long failing_write() {

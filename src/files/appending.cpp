@@ -1,0 +1,153 @@
+// Appending to the history under a lock, in named steps, with a way back
+// that leaves the file byte for byte as it was.
+
+#include "files/parts.h"
+
+#include <cerrno>
+
+namespace tabfunc::files {
+
+using platform::FileInfo;
+using platform::Handle;
+using platform::no_handle;
+
+namespace {
+
+// The end of the file's last whole line, at most `size`; 0 when it has none.
+int last_line_end(Handle h, std::uint64_t size, std::uint64_t &end) {
+    char block[4096];
+    for (std::uint64_t at = size; at > 0;) {
+        const std::uint64_t from = at > sizeof block ? at - sizeof block : 0;
+        const auto want = static_cast<std::size_t>(at - from);
+        std::size_t got = 0;
+        if (const int error = platform::read_at(h, block, want, from, got))
+            return error;
+        if (got != want)
+            return EIO;
+        for (std::size_t i = want; i > 0; --i) {
+            if (block[i - 1] == '\n') {
+                end = from + i;
+                return 0;
+            }
+        }
+        at = from;
+    }
+    end = 0;
+    return 0;
+}
+
+} // namespace
+
+int Appending::begin(const platform::Folder &folder, const char *name) {
+    using namespace platform;
+    abandon();
+    // Step 1: the file opened as a shell's >> opens it, links followed as
+    // the kernel follows them: for reading too where this user may (its
+    // last line is looked at), for writing alone where not (mode 200).
+    FileInfo info;
+    int error = look_at(folder, name, info);
+    if (error == 0 && info.kind == Kind::folder)
+        error = EISDIR;
+    else if (error == 0 && info.kind == Kind::other)
+        error = not_a_regular_file;
+    bool readable = true;
+    if (error == 0) {
+        error = open_at(folder, name, read | write | follow | create, file_);
+        if (error == EACCES) {
+            readable = false;
+            error = open_at(folder, name, write | follow, file_);
+            if (error == ENOENT)
+                error = folder_not_writable; // absent, and cannot be made here
+        }
+    }
+    if (error == 0 && (error = info_of(file_, info)) == 0 && info.kind != Kind::regular)
+        error = info.kind == Kind::folder ? EISDIR : not_a_regular_file;
+    // Step 2: another run's block first, whole: then the size is this run's
+    // to start from.
+    if (error == 0)
+        error = wait_for_lock(file_, Note::Kind::waiting_for_history, name);
+    if (error == 0)
+        error = info_of(file_, info);
+    // Step 3: where this run's lines go. A cut last line (what a run killed
+    // while writing, or a lost power, may leave) is written over, so that
+    // no cut value is ever completed into one that reads as whole, and kept
+    // for the way back; one longer than any line of the program's is no cut
+    // value, and is ended as a line of its own instead.
+    UndoStep step;
+    step.kind = UndoStep::cut_back;
+    step.folder = &folder;
+    step.file = file_;
+    step.size = info.size;
+    step.at = info.size;
+    std::uint64_t whole = info.size;
+    if (error == 0 && readable && info.size > 0)
+        error = last_line_end(file_, info.size, whole);
+    if (error == 0 && whole < info.size) {
+        const std::uint64_t cut = info.size - whole;
+        std::size_t got = 0;
+        if (cut <= sizeof step.cut &&
+            (error = read_at(file_, step.cut, static_cast<std::size_t>(cut), whole, got)) == 0 &&
+            got == cut) {
+            step.cut_size = got;
+            step.at = whole;
+        } else if (error == 0) {
+            error = write_at(file_, "\n", 1, info.size);
+            step.at = info.size + 1;
+            step.cut_size = 0;
+        }
+    }
+    if (error == 0)
+        error = seek(file_, step.at);
+    if (error != 0) {
+        if (step.at != info.size && step.cut_size == 0)
+            set_size(file_, info.size);
+        end();
+        return error;
+    }
+    start_ = step.at;
+    size_before_ = info.size;
+    undo_ = claim_undo();
+    set_undo(undo_, step);
+    return 0;
+}
+
+int Appending::finish() {
+    using namespace platform;
+    if (file_ == no_handle)
+        return EBADF;
+    // A cut line longer than this run's lines: what is left of it goes.
+    std::uint64_t at = 0;
+    int error = position_of(file_, at);
+    if (error == 0 && at < size_before_)
+        error = set_size(file_, at);
+    // Written through while it can still be taken back: a file system that
+    // reports a failed write late reports it here.
+    if (error == 0)
+        error = sync(file_);
+    const Handle was = file_;
+    if (error == 0)
+        error = close_checked(file_);
+    renew_handle(undo_, was, file_);
+    if (error != 0) {
+        abandon();
+        return error;
+    }
+    end();
+    return 0;
+}
+
+void Appending::abandon() {
+    if (file_ == no_handle)
+        return;
+    undo_now(undo_);
+    end();
+}
+
+void Appending::end() {
+    set_undo(undo_, UndoStep{});
+    release_undo(undo_);
+    platform::close(file_);
+    file_ = no_handle;
+}
+
+} // namespace tabfunc::files

@@ -1,0 +1,102 @@
+// What the layer tells, how it waits for a lock, and the folder it works in.
+
+#include "files/parts.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+namespace tabfunc::files {
+
+namespace {
+void (*teller)(const Note &) = nullptr;
+} // namespace
+
+void set_note_teller(void (*tell)(const Note &note)) {
+    teller = tell;
+}
+
+void tell(Note::Kind kind, const std::string &name, const std::string &detail) {
+    if (teller != nullptr)
+        teller(Note{kind, name, detail});
+}
+
+void tell_once(Note::Kind kind, const std::string &name, const std::string &detail) {
+    static std::set<std::pair<int, std::string>> told;
+    if (told.insert({static_cast<int>(kind), detail}).second)
+        tell(kind, name, detail);
+}
+
+double lock_timeout() {
+    static const double seconds = [] {
+        const char *text = std::getenv("TABFUNC_LOCK_TIMEOUT");
+        if (text == nullptr || *text == '\0')
+            return -1.0;
+        char *end = nullptr;
+        const double v = std::strtod(text, &end);
+        return *end == '\0' && std::isfinite(v) && v >= 0 ? v : -1.0;
+    }();
+    return seconds;
+}
+
+int wait_for_lock(platform::Handle h, Note::Kind waiting, const std::string &name) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    bool told = false;
+    for (;;) {
+        const int result = platform::try_lock(h);
+        if (result != platform::lock_held)
+            return 0; // taken, or a file system without locks
+        const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+        if (lock_timeout() >= 0 && waited >= lock_timeout())
+            return platform::lock_timed_out;
+        if (!told && waited >= 1) {
+            tell(waiting, name);
+            told = true;
+        }
+        platform::pause_ms(10);
+    }
+}
+
+const platform::Folder &working_folder(int &error) {
+    static platform::Folder folder;
+    static const int opened = platform::open_folder("", folder);
+    error = opened;
+    return folder;
+}
+
+int open_to_read(const platform::Folder &folder, const char *name, platform::Handle &h,
+                 std::uint64_t &size) {
+    platform::FileInfo info;
+    int error = platform::open_at(folder, name, platform::read | platform::follow, h);
+    if (error == 0 && (error = platform::info_of(h, info)) == 0 &&
+        info.kind != platform::Kind::regular)
+        error = info.kind == platform::Kind::folder ? EISDIR : platform::not_a_regular_file;
+    if (error != 0) {
+        platform::close(h);
+        h = platform::no_handle;
+    }
+    size = info.size;
+    return error;
+}
+
+std::uint64_t free_space(const char *name, std::uint64_t &device) {
+    int error = 0;
+    const platform::Folder &folder = working_folder(error);
+    if (error != 0)
+        return UINT64_MAX;
+    platform::FileInfo info;
+    platform::Handle linked = platform::no_handle;
+    if (platform::look_at(folder, name, info) == 0 && info.kind == platform::Kind::link &&
+        platform::open_at(folder, name, platform::read | platform::follow, linked) == 0) {
+        const std::uint64_t space = platform::free_space(linked, device);
+        platform::close(linked);
+        return space;
+    }
+    return platform::free_space(folder.handle, device);
+}
+
+} // namespace tabfunc::files
