@@ -1,4 +1,5 @@
-// tabfunc-plot's operating-system layer for Linux and other POSIX systems.
+// Running gnuplot on Linux and other POSIX systems: a child process with its
+// standard input and error on pipes and its standard output on the image.
 
 #include "plot_platform.h"
 

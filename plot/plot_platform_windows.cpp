@@ -1,8 +1,6 @@
-// tabfunc-plot's operating-system layer for Windows (built with MinGW-w64).
-//
-// Files are read and the image written as bytes through the C runtime's
-// descriptors; gnuplot.exe runs as a child process with its standard
-// input and error on pipes and its standard output on the image file.
+// Running gnuplot.exe on Windows (built with MinGW-w64): a child process
+// with its standard input and error on pipes and its standard output on
+// the image file.
 
 #include "plot_platform.h"
 
@@ -11,9 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 #include <thread>
 #include <windows.h>
 
@@ -21,28 +16,13 @@ namespace tabfunc::plot::platform {
 
 namespace {
 
-// What Ctrl+C must tidy away: the child that draws and the image it was
-// drawing into.
+// The child that draws, ended by Ctrl+C before the image it draws into is
+// tidied away.
 HANDLE volatile running_child = nullptr;
-char image_in_progress[4096];
 
-void tidy_away() {
+void stop_child() {
     if (running_child != nullptr)
         ::TerminateProcess(running_child, 1);
-    if (image_in_progress[0] != '\0')
-        ::DeleteFileA(image_in_progress);
-}
-
-void care_for(const std::string &name) {
-    const std::size_t n = std::min(name.size(), sizeof image_in_progress - 1);
-    std::memcpy(image_in_progress, name.data(), n);
-    image_in_progress[n] = '\0';
-    tabfunc::platform::on_interruption(tidy_away);
-}
-
-void stop_caring(const char *name) {
-    if (std::strcmp(name, image_in_progress) == 0)
-        image_in_progress[0] = '\0';
 }
 
 // The errno value closest to a Windows error.
@@ -108,88 +88,6 @@ std::string command_line(const std::string &program, const std::vector<std::stri
 
 } // namespace
 
-int open_to_read(const char *name, int &fd, std::uint64_t &size) {
-    size = 0;
-    fd = ::_open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0)
-        return errno;
-    struct _stat64 info;
-    int error = ::_fstat64(fd, &info) != 0 ? errno : 0;
-    if (error == 0 && (info.st_mode & _S_IFMT) != _S_IFREG)
-        error = (info.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : not_a_regular_file;
-    if (error != 0) {
-        ::_close(fd);
-        fd = -1;
-        return error;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    return 0;
-}
-
-int read_at(int fd, char *data, std::size_t size, std::uint64_t offset, std::size_t &got) {
-    got = 0;
-    if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0)
-        return errno;
-    while (got < size) {
-        const std::size_t piece = std::min<std::size_t>(size - got, 1 << 30);
-        const int n = ::_read(fd, data + got, static_cast<unsigned>(piece));
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-int create_file_beside(const std::string &target, std::string &name, int &error) {
-    // A hidden name in the same folder, made unique by the process id and
-    // a count; _O_EXCL makes sure no existing file is ever taken over.
-    for (int attempt = 0;; ++attempt) {
-        name = tabfunc::platform::name_beside(target, ::GetCurrentProcessId(), attempt);
-        const int fd =
-            ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                    _S_IREAD | _S_IWRITE);
-        if (fd >= 0) {
-            care_for(name);
-            return fd;
-        }
-        if (errno != EEXIST || attempt == 999) {
-            error = errno;
-            name.clear();
-            return -1;
-        }
-    }
-}
-
-// A file a child has just closed may stay in use a moment longer (a virus
-// scanner, or wine's server, still holding it): a move or a removal that
-// meets a sharing violation is tried again for two seconds before it
-// counts as failed.
-template <class Try> int with_patience(Try attempt) {
-    for (int tries = 0;; ++tries) {
-        if (attempt())
-            return 0;
-        const DWORD error = ::GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || tries == 100)
-            return errno_of(error);
-        ::Sleep(20);
-    }
-}
-
-int rename_file(const char *from, const char *to) {
-    const int error =
-        with_patience([&] { return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0; });
-    stop_caring(from);
-    return error;
-}
-
-int remove_file(const char *name) {
-    const int error = with_patience([&] { return ::DeleteFileA(name) != 0; });
-    stop_caring(name);
-    return error;
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -203,7 +101,7 @@ struct Pipes {
 
 // Step 1: the pipes made, and the image file (or NUL) for the child's
 // standard output. False, with run's start_error, when they cannot be.
-bool open_pipes(int output_fd, Pipes &p, ProgramRun &run) {
+bool open_pipes(Handle output, Pipes &p, ProgramRun &run) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     if (!::CreatePipe(&p.in_read, &p.in_write, &inherit, 0)) {
         run.start_error = errno_of(::GetLastError());
@@ -217,8 +115,7 @@ bool open_pipes(int output_fd, Pipes &p, ProgramRun &run) {
     }
     ::SetHandleInformation(p.in_write, HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(p.err_read, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE image = output_fd >= 0 ? reinterpret_cast<HANDLE>(::_get_osfhandle(output_fd))
-                                        : INVALID_HANDLE_VALUE;
+    const HANDLE image = reinterpret_cast<HANDLE>(output);
     if (image != INVALID_HANDLE_VALUE)
         ::DuplicateHandle(::GetCurrentProcess(), image, ::GetCurrentProcess(), &p.out, 0, TRUE,
                           DUPLICATE_SAME_ACCESS);
@@ -312,7 +209,7 @@ void collect_until_done(HANDLE err_read, HANDLE process, Clock::time_point deadl
 } // namespace
 
 ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_view input,
-                             int output_fd, double seconds) {
+                             Handle output, double seconds) {
     ProgramRun run;
     if (argv.empty())
         return run;
@@ -321,7 +218,7 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
         return run;
     run.found = true;
     Pipes pipes;
-    if (!open_pipes(output_fd, pipes, run))
+    if (!open_pipes(output, pipes, run))
         return run;
     PROCESS_INFORMATION child = {};
     if (const DWORD failure = start_child(program, argv, pipes, child)) {
@@ -331,6 +228,7 @@ ProgramRun run_found_on_path(const std::vector<std::string> &argv, std::string_v
         return run;
     }
     running_child = child.hProcess;
+    on_interruption(stop_child);
     std::thread feeder = feed(pipes.in_write, input);
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(

@@ -220,6 +220,9 @@ int Replacement::finish() {
             if (error == EEXIST)
                 error = 0;
         }
+        // Windows replaces no file that is open, the one replaced included.
+        close(target_);
+        target_ = no_handle;
         if (error == 0)
             error = move_over(*folder_, temporary_, temporary_name_.c_str(), name_.c_str());
         if (error == 0)

@@ -62,9 +62,22 @@ int wait_for_lock(platform::Handle h, Note::Kind waiting, const std::string &nam
 }
 
 const platform::Folder &working_folder(int &error) {
+    // Opened again only when the working folder has changed (the program
+    // never changes it; tests that run many dialogues in one process do).
     static platform::Folder folder;
-    static const int opened = platform::open_folder("", folder);
-    error = opened;
+    platform::Folder now;
+    platform::FileInfo held, found;
+    error = platform::open_folder("", now);
+    if (error == 0 && folder.handle != platform::no_handle &&
+        platform::info_of(folder.handle, held) == 0 && platform::info_of(now.handle, found) == 0 &&
+        held.device == found.device && held.inode == found.inode) {
+        platform::close(now.handle);
+        return folder;
+    }
+    if (error == 0) {
+        platform::close(folder.handle);
+        folder = now;
+    }
     return folder;
 }
 

@@ -17,7 +17,7 @@ class Answers : public ::testing::Test {
     void SetUp() override { tabfunc::console().capture(&console_); }
     void TearDown() override {
         tabfunc::console().flush();
-        tabfunc::console().attach(1, "standard output");
+        tabfunc::console().attach(tabfunc::platform::standard_output(), "standard output");
         tabfunc::set_answers(nullptr);
     }
     void answer(const std::string &text) {

@@ -82,7 +82,7 @@ class FuncTest : public ::testing::Test {
 
     void TearDown() override {
         tabfunc::console().flush();
-        tabfunc::console().attach(1, "standard output");
+        tabfunc::console().attach(tabfunc::platform::standard_output(), "standard output");
         tabfunc::set_answers(nullptr);
         fs::current_path(home_);
         fs::remove_all(dir_);
