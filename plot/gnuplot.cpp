@@ -1,5 +1,7 @@
 #include "gnuplot.h"
 
+#include "child_process.h"
+
 #include "dialogue/refusals.h"
 #include "files/files.h"
 #include "io/errors.h"
@@ -102,8 +104,8 @@ void draw_with_gnuplot(const std::string &script, ImageFormat format, const std:
                       expected_of(error));
     // The script is read as a file, so that gnuplot stops at its first
     // error and tells the line.
-    const platform::ProgramRun run = platform::run_found_on_path(
-        {"gnuplot", platform::script_on_standard_input}, script, image.handle(), time_limit);
+    const ProgramRun run = run_found_on_path({"gnuplot", platform::script_on_standard_input},
+                                             script, image.handle(), time_limit);
 
     std::string failure;
     char start[64];

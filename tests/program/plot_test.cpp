@@ -4,9 +4,9 @@
 // at once: the second derivatives and their largest value, the decimation,
 // and running a program with its input and errors passed at once.
 
+#include "child_process.h"
 #include "decimate.h"
 #include "figures.h"
-#include "plot_platform.h"
 #include "run_program.h"
 #include "table/grid.h"
 #include "test_support.h"
@@ -967,7 +967,8 @@ TEST(Decimate, KeepsEverySpikeAndEveryGap) {
 
 // ---- Running a program ------------------------------------------------
 
-namespace platform = tabfunc::plot::platform;
+using tabfunc::plot::ProgramRun;
+using tabfunc::plot::run_found_on_path;
 
 // The caller ignores a broken pipe, as tabfunc-plot does.
 class RunFoundOnPath : public ::testing::Test {
@@ -978,13 +979,7 @@ class RunFoundOnPath : public ::testing::Test {
 };
 
 TEST_F(RunFoundOnPath, NotFound) {
-    // qemu-user runs posix_spawn's shared-memory child as a plain fork, so
-    // a failed exec comes back as a started child that exits with 127.
-    if (!testing_support::runs_directly())
-        GTEST_SKIP() << "under " << std::getenv("TABFUNC_RUNNER")
-                     << " a program that cannot be started looks started";
-    const platform::ProgramRun r =
-        platform::run_found_on_path({"no-such-program-on-any-path"}, "input", -1, 30);
+    const ProgramRun r = run_found_on_path({"no-such-program-on-any-path"}, "input", -1, 30);
     EXPECT_FALSE(r.found);
 }
 
@@ -993,7 +988,7 @@ TEST_F(RunFoundOnPath, NotFound) {
 // kept.
 TEST_F(RunFoundOnPath, MuchOnStandardErrorBeforeReading) {
     const std::string input(4 << 20, 'x');
-    const platform::ProgramRun r = platform::run_found_on_path(
+    const ProgramRun r = run_found_on_path(
         {"sh", "-c", "head -c 3000000 /dev/zero >&2; wc -c; exit 3"}, input, -1, 30);
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.status, 3);
@@ -1004,8 +999,7 @@ TEST_F(RunFoundOnPath, MuchOnStandardErrorBeforeReading) {
 // and this process lives on.
 TEST_F(RunFoundOnPath, ChildThatStopsReading) {
     const std::string input(8 << 20, 'x');
-    const platform::ProgramRun r =
-        platform::run_found_on_path({"sh", "-c", "exit 0"}, input, -1, 30);
+    const ProgramRun r = run_found_on_path({"sh", "-c", "exit 0"}, input, -1, 30);
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.signal, 0);
@@ -1022,13 +1016,12 @@ TEST_F(RunFoundOnPath, InputOutputAndSignals) {
     std::string input;
     for (int i = 0; i < 200000; ++i)
         input += std::to_string(i) + "\n";
-    const platform::ProgramRun copied = platform::run_found_on_path({"cat"}, input, fd, 30);
+    const ProgramRun copied = run_found_on_path({"cat"}, input, fd, 30);
     ::close(fd);
     EXPECT_EQ(copied.status, 0);
     EXPECT_EQ(dir.read("out"), input);
 
-    const platform::ProgramRun killed =
-        platform::run_found_on_path({"sh", "-c", "kill -PIPE $$; exit 0"}, "", -1, 30);
+    const ProgramRun killed = run_found_on_path({"sh", "-c", "kill -PIPE $$; exit 0"}, "", -1, 30);
     EXPECT_EQ(killed.signal, SIGPIPE);
     EXPECT_EQ(killed.status, -1);
 }
