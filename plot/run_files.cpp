@@ -91,11 +91,14 @@ Values table_values(const std::vector<double> &t) {
 
 // A line of a file as a message shows it, in quotes: any byte that does
 // not show (a carriage return, a byte-order mark) escaped; its line end
-// left out when it is the platform's, and otherwise told.
-std::string shown_line(std::string_view line) {
+// left out when it is the platform's, and otherwise told; one shown only
+// in part, as going on.
+std::string shown_line(std::string_view line, bool goes_on = false) {
     const std::string_view end = platform::line_end;
     std::string shown = "\"";
-    if (line.size() >= end.size() && line.substr(line.size() - end.size()) == end) {
+    if (goes_on) {
+        shown.append(escaped(line.substr(0, 32))).append("...\" (the line goes on)");
+    } else if (line.size() >= end.size() && line.substr(line.size() - end.size()) == end) {
         shown.append(quoted(line.substr(0, line.size() - end.size()))).append("\"");
     } else if (!line.empty() && line.back() == '\n') { // CR LF wanted, LF found
         shown.append(quoted(line.substr(0, line.size() - 1)))
@@ -138,9 +141,11 @@ class Comparison {
         const std::string_view want_rest(want + same, n - same);
         const std::string wanted =
             line_ + std::string(want_rest.substr(0, want_rest.find('\n') + 1));
+        bool goes_on = false;
+        const std::string rest = rest_of_line(got + same, read - same, goes_on);
         refuse("line " + std::to_string(line_number_) + where_ + ": " +
-               shown_line(line_ + rest_of_line(got + same, read - same)) +
-               " where the run of these answers writes " + shown_line(wanted));
+               shown_line(line_ + rest, goes_on) + " where the run of these answers writes " +
+               shown_line(wanted));
     }
 
     // After the last piece: the file must end there.
@@ -170,12 +175,14 @@ class Comparison {
         offset_ += n;
     }
 
-    // The rest of the file's line from the bytes already read (`n` of them
-    // at `from`), read on from the same file where it goes past them.
-    std::string rest_of_line(const char *from, std::size_t n) {
-        std::string rest(from, n);
-        std::uint64_t at = start_ + offset_ + n;
-        while (rest.find('\n') == std::string::npos && rest.size() < 256) {
+    // The rest of the file's line, at most 256 bytes of it, from the bytes
+    // already read (`n` of them at `from`), read on from the same file
+    // where it goes past them; `goes_on` when more of it follows.
+    std::string rest_of_line(const char *from, std::size_t n, bool &goes_on) {
+        constexpr std::size_t most = 256;
+        std::string rest(from, std::min(n, most + 1));
+        std::uint64_t at = start_ + offset_ + rest.size();
+        while (rest.find('\n') == std::string::npos && rest.size() <= most) {
             char more[64];
             std::size_t read = 0;
             if (platform::read_at(fd_, more, sizeof more, at, read) != 0 || read == 0)
@@ -183,7 +190,9 @@ class Comparison {
             rest.append(more, read);
             at += read;
         }
-        return rest.substr(0, rest.find('\n') + 1);
+        const std::size_t line_end = rest.find('\n');
+        goes_on = (line_end == std::string::npos || line_end >= most) && rest.size() > most;
+        return goes_on ? rest.substr(0, most) : rest.substr(0, line_end + 1);
     }
 
     [[noreturn]] void refuse(const std::string &what) const {

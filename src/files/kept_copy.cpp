@@ -21,11 +21,18 @@ constexpr char heading[] = "tabfunc kept copy 1\n";
 constexpr std::size_t heading_size = sizeof heading - 1;
 static_assert(heading_size + 4 * 17 == record_size);
 
-// A 64-bit checksum of a stream of bytes, eight at a time (multiply and
-// shift, as in splitmix64's finalizer): not against an adversary, whom
-// the ownership checks keep out, but against a copy cut or changed.
+// A 64-bit checksum of the record's figures and the bytes, eight at a
+// time (multiply and shift, as in splitmix64's finalizer): not against an
+// adversary, whom the ownership checks keep out, but against a copy cut or
+// changed anywhere.
 class Checksum {
   public:
+    Checksum(std::uint64_t device, std::uint64_t inode) {
+        for (const std::uint64_t figure : {device, inode}) {
+            word_ = figure;
+            mix();
+        }
+    }
     void add(const char *data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
             word_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * fill_);
@@ -68,7 +75,7 @@ void record_text(char *text, std::uint64_t device, std::uint64_t inode, std::uin
 int make_kept_copy(platform::Handle from, const platform::FileInfo &identity, platform::Handle kept,
                    std::uint64_t &length) {
     static char buffer[1 << 16];
-    Checksum sum;
+    Checksum sum(identity.device, identity.inode);
     length = 0;
     for (;;) {
         std::size_t got = 0;
@@ -102,7 +109,7 @@ bool whole_kept_copy(platform::Handle kept, std::uint64_t size, std::uint64_t &d
         end != '\n' || n != size - record_size)
         return false;
     static char buffer[1 << 16];
-    Checksum sum;
+    Checksum sum(d, i);
     for (std::uint64_t at = 0; at < n; at += got) {
         if (platform::read_at(kept, buffer, sizeof buffer, record_size + at, got) != 0 || got == 0)
             return false;

@@ -75,12 +75,11 @@ int above_standard(int fd) {
     return moved;
 }
 
+// The umask can only be read by setting it: set back at once, and never
+// while another thread makes a file.
 mode_t umask_now() {
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(022);
-        ::umask(m);
-        return m;
-    }();
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
     return mask;
 }
 
@@ -518,7 +517,6 @@ void prepare_process() {
             }
         }
     }
-    umask_now();
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {

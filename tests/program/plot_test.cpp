@@ -614,6 +614,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "tabfunc-plot: approximation.txt, line 4: \"3 1.49\" (no line end) where the run "
                 "of these answers writes \"3 1.49284 \"; were the files made with other "
                 "answers?\n"},
+        // A line longer than a message shows, which does end: shown in
+        // part, as going on, not as a line without its end.
+        Refused{
+            "LongLineThatEnds",
+            "0 1 0.5 1 0.3",
+            [](const TempDir &dir) {
+                replace(dir, "approximation.txt", "3 1.49284 \n",
+                        "3 " + std::string(1000, 'x') + " \n");
+            },
+            typical,
+            {},
+            "tabfunc-plot: approximation.txt, line 4: \"3 " + std::string(30, 'x') +
+                "...\" (the line goes on) where the run of these answers writes \"3 1.49284 \"; "
+                "were the files made with other answers?\n"},
         Refused{"LinesMissing",
                 "0 1 0.5 1 0.3",
                 [](const TempDir &dir) { replace(dir, "approximation.txt", "3 1.49284 \n", ""); },

@@ -71,9 +71,9 @@ TEST(BytesText, ThreeDigitsAndADecimalUnit) {
         std::uint64_t n;
         const char *text;
     } rows[] = {
-        {0, "0 bytes"},          {1, "1 byte"},         {999, "999 bytes"},
-        {1000, "1 kB"},          {4096, "4.1 kB"},      {999499, "999 kB"},
-        {999500, "1 MB"},        {30123456789, "30.1 GB"}, {UINT64_MAX, "18.4 EB"},
+        {0, "0 bytes"},          {1, "1 byte"},      {999, "999 bytes"}, {1000, "1 kB"},
+        {4096, "4.1 kB"},        {999499, "999 kB"}, {999500, "1 MB"},   {30123456789, "30.1 GB"},
+        {UINT64_MAX, "18.4 EB"},
     };
     for (const auto &r : rows)
         EXPECT_EQ(tabfunc::bytes_text(r.n), r.text) << r.n;

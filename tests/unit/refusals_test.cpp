@@ -79,8 +79,8 @@ constexpr const char *at_most =
 // A count in a message is a whole number: the point count itself, the
 // stored quotient truncated.
 TEST(Refusals, GridsWithTooManyPointsSayAWholeCount) {
-    EXPECT_EQ(grid_refusal(0, 1, 1e-12), std::string("the grid from 0 to 1 by 1e-12 has ") +
-                                             "1000000000001" + at_most);
+    EXPECT_EQ(grid_refusal(0, 1, 1e-12),
+              std::string("the grid from 0 to 1 by 1e-12 has ") + "1000000000001" + at_most);
     // 10000000001.00003 is stored, 10000000001 points.
     EXPECT_EQ(grid_refusal(0, 1, 9.999999999997e-11),
               std::string("the grid from 0 to 1 by 9.999999999997e-11 has 10000000001") + at_most);
