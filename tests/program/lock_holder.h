@@ -1,10 +1,12 @@
 // Another process that holds a file locked (flock), as a live run holds
 // its temporary file or Interpol.txt: in this PID namespace, or, through
 // unshare(1), in a PID namespace of its own, where its process id means
-// nothing to this one. Let go when the holder goes away.
+// nothing to this one; or another user's process holding a shared lock,
+// as any reader of a file may. Let go when the holder goes away.
 #pragma once
 
 #include <csignal>
+#include <grp.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -15,13 +17,19 @@ namespace testing_support {
 
 class LockHolder {
   public:
-    // Holds `path`; `pid_namespace` runs the holder in a new PID namespace.
+    // Holds `path`; `pid_namespace` runs the holder in a new PID namespace;
+    // a `user` other than 0 holds a shared lock as that user (and group).
     // held() tells whether it got there.
-    LockHolder(const std::string &path, bool pid_namespace) {
+    LockHolder(const std::string &path, bool pid_namespace, unsigned user = 0) {
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setpgid(0, 0);
-            if (pid_namespace)
+            if (user != 0) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+                    ::_exit(127);
+                ::execlp("flock", "flock", "-s", path.c_str(), "sleep", "600",
+                         static_cast<char *>(nullptr));
+            } else if (pid_namespace)
                 ::execlp("unshare", "unshare", "--fork", "--pid", "--kill-child", "flock",
                          path.c_str(), "sleep", "600", static_cast<char *>(nullptr));
             else
