@@ -1,7 +1,9 @@
 // Preloaded into the program by the fault tests: close() of the file whose
 // name is in TABFUNC_TEST_CLOSE_FAILS closes it and then reports EIO, as a
-// network file system reports a write it could not complete. Such an error
-// cannot be caused otherwise as root on a local file system.
+// network file system reports a write it could not complete; or, with
+// TABFUNC_TEST_FAILING_CALL=fdatasync, the sync of that file fails with EIO
+// instead, as a disk that could not keep the data reports it. Neither can
+// be caused otherwise as root on a local file system.
 
 #include "shim_support.h"
 
@@ -16,16 +18,18 @@ const char *const shim::variable = "TABFUNC_TEST_CLOSE_FAILS";
 
 namespace {
 
-bool names_the_failing_file(int fd) {
-    return shim::descriptor_names_file(fd);
+// Whether `call` on `fd` is the one to fail.
+bool fails(const char *call, int fd) {
+    const char *failing = std::getenv("TABFUNC_TEST_FAILING_CALL");
+    return std::strcmp(failing != nullptr ? failing : "close", call) == 0 &&
+           shim::descriptor_names_file(fd);
 }
 
 } // namespace
 
 extern "C" int close(int fd) {
-    using close_function = int (*)(int);
-    static const auto real_close = reinterpret_cast<close_function>(::dlsym(RTLD_NEXT, "close"));
-    const bool fail = names_the_failing_file(fd);
+    static const auto real_close = shim::real<int (*)(int)>("close");
+    const bool fail = fails("close", fd);
     shim::forget(fd);
     const int result = real_close(fd);
     if (fail && result == 0) {
@@ -33,4 +37,13 @@ extern "C" int close(int fd) {
         return -1;
     }
     return result;
+}
+
+extern "C" int fdatasync(int fd) {
+    static const auto real_fdatasync = shim::real<int (*)(int)>("fdatasync");
+    if (fails("fdatasync", fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real_fdatasync(fd);
 }

@@ -111,6 +111,7 @@ enum class Put {
     cut_line,     // Interpol.txt as a run stopped within a line leaves it
     one_byte,     // a file of one byte, "7", without a line end
     fifo,         // a FIFO that nothing reads: opening it to write would wait
+    loop,         // a symbolic link that leads round to itself
 };
 
 struct Planted {
@@ -165,6 +166,10 @@ void plant(const TempDir &dir, const std::vector<Planted> &planted) {
             break;
         case Put::fifo:
             ::mkfifo(at.c_str(), 0644);
+            break;
+        case Put::loop:
+            fs::create_symlink(p.name + ".loop", at);
+            fs::create_symlink(p.name, dir.path() / (p.name + ".loop"));
             break;
         }
     }
@@ -306,6 +311,16 @@ std::vector<FaultCase> fault_cases() {
         {"InterpolIsAFifo",
          {{"Interpol.txt", Put::fifo}},
          {not_regular("Interpol.txt")},
+         typical_without({"Interpol.txt"})},
+        // A loop of links is refused, and stays a loop: not replaced by a
+        // file that would break it.
+        {"F1IsALoopOfLinks",
+         {{"f1.txt", Put::loop}},
+         {cannot_write("f1.txt", ELOOP)},
+         typical_without({"f1.txt"})},
+        {"InterpolIsALoopOfLinks",
+         {{"Interpol.txt", Put::loop}},
+         {cannot_write("Interpol.txt", ELOOP)},
          typical_without({"Interpol.txt"})},
         {"ApproximationIsADevice",
          {{"approximation.txt", device}},
@@ -528,29 +543,33 @@ INSTANTIATE_TEST_SUITE_P(Faults, Fault, testing::ValuesIn(fault_cases()),
                          });
 
 // Some file systems report a write they could not complete only when the
-// file is closed. The file is reported, once, and the run ends with status
-// 1: a table replaced whole is then not replaced, the earlier one staying;
+// file is closed, and a disk may fail to keep the data when it is synced.
+// The file is reported, once, and the run ends with status 1: a table
+// replaced whole is then not replaced, the earlier one staying;
 // Interpol.txt is as it was before the run, without its lines.
 TEST(CloseFault, ReportedOnceAndTheDialogueGoesOn) {
     SKIP_UNLESS_DIRECT();
     if (sanitized) {
         GTEST_SKIP() << "the sanitizer runtime must come first among preloaded libraries";
     }
-    for (const std::string name : {"f3.txt", "Interpol.txt"}) {
-        TempDir dir;
-        plant(dir, earlier_files());
-        RunOptions options;
-        options.environment = {{"LD_PRELOAD", CLOSE_FAULT_SHIM},
-                               {"TABFUNC_TEST_CLOSE_FAILS", name}};
-        const RunResult r = run_program(dir, typical_input, options);
+    for (const char *call : {"close", "fdatasync"}) {
+        for (const std::string name : {"f3.txt", "Interpol.txt"}) {
+            TempDir dir;
+            plant(dir, earlier_files());
+            RunOptions options;
+            options.environment = {{"LD_PRELOAD", CLOSE_FAULT_SHIM},
+                                   {"TABFUNC_TEST_CLOSE_FAILS", name},
+                                   {"TABFUNC_TEST_FAILING_CALL", call}};
+            const RunResult r = run_program(dir, typical_input, options);
 
-        expect_ended_by_itself(r);
-        EXPECT_EQ(r.status, 1) << name;
-        expect_err_lines(r.err, {cannot_write(name, EIO)});
-        auto expected = typical_after_earlier_interpol();
-        expected[name] = earlier(name);
-        EXPECT_EQ(r.files, expected) << name;
-        EXPECT_EQ(r.out, typical_out) << name;
+            expect_ended_by_itself(r);
+            EXPECT_EQ(r.status, 1) << name << " " << call;
+            expect_err_lines(r.err, {cannot_write(name, EIO)});
+            auto expected = typical_after_earlier_interpol();
+            expected[name] = earlier(name);
+            EXPECT_EQ(r.files, expected) << name << " " << call;
+            EXPECT_EQ(r.out, typical_out) << name << " " << call;
+        }
     }
 }
 
@@ -938,6 +957,36 @@ TEST(FileSizeLimit, EachFileReportedAndEveryFileLeftAsItWas) {
     for (const auto &[name, bytes] : clean.files) {
         ASSERT_GT(bytes.size(), limit) << name;
         EXPECT_EQ(r.files.at(name), earlier(name)) << name;
+    }
+}
+
+// A history that already runs past a file size limit, or up to it, ends
+// in a cut line: the append that the limit stops is taken back and leaves
+// every byte as it was, the cut line included, however much of it this
+// run had written over.
+TEST(FileSizeLimit, AFailingAppendKeepsTheCutLineItWroteOver) {
+    SKIP_UNLESS_DIRECT();
+    constexpr rlim_t limit = 4096;
+    for (const std::size_t whole : {std::size_t{10000}, std::size_t{limit - 3}}) {
+        TempDir dir;
+        std::string history(whole, ' ');
+        for (std::size_t at = 4; at < whole; at += 5)
+            history[at] = '\n';
+        history.replace(0, 4, "0 7 ");
+        history += "1 0.36";
+        dir.write("Interpol.txt", history);
+        struct rlimit saved;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit lowered = saved;
+        lowered.rlim_cur = limit;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        const RunResult r = run_program(dir, typical_input);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        expect_ended_by_itself(r);
+        EXPECT_EQ(r.status, 1);
+        expect_err_lines(r.err, {cannot_write("Interpol.txt", EFBIG)});
+        EXPECT_TRUE(dir.read("Interpol.txt") == history) << whole;
+        EXPECT_EQ(r.files.at("approximation.txt"), typical_files.at("approximation.txt"));
     }
 }
 

@@ -157,4 +157,48 @@ std::vector<Interruption> interruptions() {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, testing::ValuesIn(interruptions()), name_of);
 
+// A table with another hard link is rewritten in place: stopped as it
+// begins to write it, by a signal it can catch, the run puts the earlier
+// text back; by SIGKILL, it leaves the table cut with a whole kept copy of
+// the earlier text beside it, which tabfunc-plot does not draw over and
+// the next run of tabfunc puts back before it writes the table anew.
+TEST(InPlace, StoppedWhileItRewritesATable) {
+    if (!testing_support::runs_directly() || testing_support::sanitized)
+        GTEST_SKIP() << "needs the program's own process, with a shim preloaded";
+    for (const char *signal : {"TERM", "KILL"}) {
+        TempDir dir;
+        for (const auto &name : all_names)
+            dir.plant(name, earlier(name));
+        fs::create_hard_link(dir.path() / "f1.txt", dir.path() / "f1-link.txt");
+        RunOptions options;
+        options.environment = {{"LD_PRELOAD", RACE_SHIM},
+                               {"TABFUNC_TEST_RACE_CALL", "write"},
+                               {"TABFUNC_TEST_RACE_FILE", "f1.txt"},
+                               {"TABFUNC_TEST_RACE_DO", std::string("kill -") + signal + " $PPID"}};
+        const RunResult r = testing_support::run_program(dir, typical_run::input, options);
+        EXPECT_EQ(r.signal, signal[0] == 'T' ? SIGTERM : SIGKILL);
+        const std::vector<std::string> left = strays(dir);
+        if (signal[0] == 'T') {
+            EXPECT_EQ(r.files.at("f1-link.txt"), earlier("f1.txt"));
+            EXPECT_EQ(left, std::vector<std::string>{"f1-link.txt"});
+            continue;
+        }
+        EXPECT_EQ(r.files.at("f1-link.txt"), "");
+        ASSERT_EQ(left.size(), 2u);
+        const std::string kept = left[0] == "f1-link.txt" ? left[1] : left[0];
+        EXPECT_TRUE(kept.starts_with(".f1.txt.") && kept.ends_with(".bak")) << kept;
+        EXPECT_TRUE(dir.read(kept).ends_with("\n" + earlier("f1.txt")));
+        RunOptions plot;
+        plot.program = TABFUNC_PLOT_BINARY;
+        plot.arguments = {"0", "1", "0.5", "1", "0.3", "-o", "run.json"};
+        const RunResult drawn = testing_support::run_program(dir, "", plot);
+        EXPECT_EQ(drawn.status, 1);
+        EXPECT_TRUE(drawn.err.starts_with("tabfunc-plot: f1.txt ")) << drawn.err;
+        const RunResult next = testing_support::run_program(dir, typical_run::input);
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(next.files.at("f1-link.txt"), typical_run::files.at("f1.txt"));
+        EXPECT_EQ(strays(dir), std::vector<std::string>{"f1-link.txt"});
+    }
+}
+
 } // namespace

@@ -78,6 +78,17 @@ std::set<std::string> names(const RunResult &r) {
     return n;
 }
 
+std::string command_text(const std::string &command) {
+    std::string out;
+    if (std::FILE *p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
 bool gnuplot_on_path() {
     const char *path = std::getenv("PATH");
     std::istringstream dirs(path != nullptr ? path : "");
@@ -485,6 +496,74 @@ TEST(Interrupted, StopsGnuplotAndLeavesNoImage) {
             EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp"))
                 << entry.path() << " left behind";
         EXPECT_TRUE(stand_in_ended(dir)) << "gnuplot is still running after signal " << signal;
+    }
+}
+
+// The image is replaced as a table is: through a link as the kernel
+// follows it (the link stays, the file it leads to gets the image); with
+// the mode and ACL of the image it replaces; a FIFO or a device is
+// refused at once, and stays; and a temporary image a killed run left is
+// removed by the next run, when it is the runner's and no run holds it,
+// but never another user's.
+TEST(ImageOutput, ReplacedAsATableIs) {
+    NEEDS_PLOTTING();
+    {
+        TempDir dir;
+        make_run(dir, "0 1 0.5 1 0.3");
+        std::filesystem::create_directory(dir.path() / "pictures");
+        dir.write("pictures/run.png", "an earlier image");
+        std::filesystem::create_symlink("pictures/run.png", dir.path() / "run.png");
+        const RunResult r = plot(dir, words("0 1 0.5 1 0.3 -o run.png"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "run.png"));
+        EXPECT_TRUE(dir.read("pictures/run.png").starts_with("\x89PNG\r\n\x1a\n"));
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".run.png.")) << entry.path();
+    }
+    {
+        TempDir dir;
+        make_run(dir, "0 1 0.5 1 0.3");
+        dir.write("tabfunc.png", "an earlier image");
+        const std::string image = (dir.path() / "tabfunc.png").string();
+        ::chmod(image.c_str(), 0640);
+        const bool acl =
+            std::system(("setfacl -m u:61235:r " + image + " 2>/dev/null").c_str()) == 0;
+        const std::string before = acl ? command_text("getfacl -cp " + image) : "";
+        const RunResult r = plot(dir, words("0 1 0.5 1 0.3"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        struct stat info = {};
+        ::stat(image.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        if (acl) {
+            EXPECT_EQ(command_text("getfacl -cp " + image), before);
+        }
+    }
+    {
+        TempDir dir;
+        make_run(dir, "0 1 0.5 1 0.3");
+        ASSERT_EQ(::mkfifo((dir.path() / "pipe.png").c_str(), 0644), 0);
+        std::filesystem::create_symlink("/dev/null", dir.path() / "null.png");
+        for (const char *name : {"pipe.png", "null.png"}) {
+            const RunResult r = plot(dir, words(std::string("0 1 0.5 1 0.3 -o ") + name));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, std::string("tabfunc-plot: cannot write the image ") + name +
+                                 ": it is not a regular file (a FIFO, a device or a socket); "
+                                 "expected the name of a regular file, or of none yet\n");
+        }
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "pipe.png"));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "null.png"));
+    }
+    {
+        TempDir dir;
+        make_run(dir, "0 1 0.5 1 0.3");
+        dir.write(".tabfunc.png.0123456789abcdef.tmp", "left by a killed run");
+        dir.write(".tabfunc.png.fedcba9876543210.tmp", "another user's");
+        if (::geteuid() == 0)
+            ::chown((dir.path() / ".tabfunc.png.fedcba9876543210.tmp").c_str(), 61235, 61235);
+        const RunResult r = plot(dir, words("0 1 0.5 1 0.3"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(r.files.count(".tabfunc.png.0123456789abcdef.tmp"));
+        EXPECT_EQ(r.files.count(".tabfunc.png.fedcba9876543210.tmp"), ::geteuid() == 0 ? 1u : 0u);
     }
 }
 

@@ -23,7 +23,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <sstream>
 #include <string>
@@ -31,6 +33,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
@@ -365,6 +368,78 @@ TEST(Sharing, AFullDiskKeepsTheEarlierFilesWhole) {
     for (const char *name : {"f2.txt", "f3.txt", "Interpol.txt", "approximation.txt"})
         EXPECT_EQ(r.files.at(name), first.files.at(name)) << name;
     EXPECT_TRUE(leftovers(dir).empty());
+}
+
+// A file system that gives no figures for its space (ramfs: every count
+// 0) is not full: the run is not refused for want of disk space.
+TEST(Sharing, AFileSystemWithoutSpaceFiguresIsNotFull) {
+    SKIP_UNLESS(direct() && ::geteuid() == 0, "needs root, for a private mount namespace");
+    TempDir dir;
+    SKIP_UNLESS(::unshare(CLONE_NEWNS) == 0 &&
+                    ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    ::mount("none", dir.path().c_str(), "ramfs", 0, nullptr) == 0,
+                "no mount namespace or ramfs can be made here");
+    const RunResult r = run_program(dir, typical_input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.files, typical_run::files);
+}
+
+// Root may fill the blocks a file system keeps back from other users, and
+// no one else may: on a disk whose free blocks are nearly all kept back, a
+// run that root finishes is refused, before any table, to another user.
+TEST(Sharing, RootsFreeSpaceIsNotAUsers) {
+    SKIP_UNLESS(direct() && ::geteuid() == 0, "needs root, for a private mount namespace");
+    TempDir dir;
+    const std::string image = (dir.path() / "disk.img").string();
+    const fs::path disk = dir.path() / "disk";
+    fs::create_directory(disk);
+    const std::string make =
+        "truncate -s 16M " + image + " && mkfs.ext4 -q -F -m 50 " + image + " >/dev/null 2>&1";
+    SKIP_UNLESS(std::system(make.c_str()) == 0,
+                "no ext4 file system can be made here (mkfs.ext4: e2fsprogs)");
+    SKIP_UNLESS(
+        ::unshare(CLONE_NEWNS) == 0 &&
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            std::system(
+                ("mount -o loop " + image + " " + disk.string() + " 2>/dev/null").c_str()) == 0,
+        "no loop device can be mounted here");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(disk.c_str(), 0777);
+    // Filled by root until the other users have some 40 kB left, fewer than
+    // the 79 kB that the tables of 10001 points need at least.
+    struct statvfs fs_info;
+    ASSERT_EQ(::statvfs(disk.c_str(), &fs_info), 0);
+    const std::uint64_t users = fs_info.f_bavail * fs_info.f_frsize;
+    ASSERT_GT(users, 100000u);
+    ASSERT_EQ(std::system(("fallocate -l " + std::to_string(users - 40000) + " " +
+                           (disk / "filler").string() + " 2>/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_EQ(::statvfs(disk.c_str(), &fs_info), 0);
+    SKIP_UNLESS(fs_info.f_bavail * fs_info.f_frsize < 79000 &&
+                    fs_info.f_bfree * fs_info.f_frsize > 2000000,
+                "the disk's figures did not come out as the test needs them");
+    const std::string input = "0 1 0.0001 1 0.0001";
+    // Run in the disk's folder, which a fresh directory of the harness's
+    // is not in.
+    const auto run_on_disk = [&](std::optional<std::pair<unsigned, unsigned>> user) {
+        RunOptions in;
+        in.user = user;
+        in.read_files = false;
+        in.program = "/bin/sh";
+        in.arguments = {"-c", "cd \"$1\" && exec \"$0\"", testing_support::program_under_test(),
+                        disk.string()};
+        return run_program(dir, input, in);
+    };
+    RunResult r = run_on_disk(std::pair{runner, runner});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("tabfunc: not enough disk space for the files of 10001 points"))
+        << r.err;
+    EXPECT_FALSE(fs::exists(disk / "f1.txt"));
+    r = run_on_disk(std::nullopt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(disk / "approximation.txt"));
+    std::system(("umount " + disk.string()).c_str());
 }
 
 // A new grid whose files cannot fit is refused at once, before
