@@ -7,6 +7,31 @@
 
 namespace tabfunc::plot {
 
+std::string platform::command_line(const std::string &program,
+                                   const std::vector<std::string> &argv) {
+    // Each word quoted; a quote escaped, and the backslashes just before a
+    // quote (the word's own or the closing one) doubled.
+    std::string line = "\"" + program + "\"";
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        line += " \"";
+        std::size_t backslashes = 0;
+        for (const char c : argv[i]) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            line.append(backslashes * (c == '"' ? 2 : 1), '\\');
+            backslashes = 0;
+            if (c == '"')
+                line += '\\';
+            line += c;
+        }
+        line.append(backslashes * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
 std::string find_program(const std::string &name) {
     if (name.find('/') != std::string::npos)
         return platform::can_run(name) ? name : "";

@@ -10,6 +10,7 @@
 
 #include "dialogue/refusals.h"
 #include "figures.h"
+#include "files/files.h"
 #include "gnuplot.h"
 #include "io/errors.h"
 #include "io/message_text.h"
@@ -80,7 +81,7 @@ int run(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-    tabfunc::platform::prepare_process();
+    tabfunc::platform::prepare_process(tabfunc::files::interrupted);
     tabfunc::set_program_name("tabfunc-plot");
     tabfunc::speak_in_these_words();
     int status = 0;

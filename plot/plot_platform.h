@@ -54,4 +54,8 @@ int start_child(const std::string &program, const std::vector<std::string> &argv
 bool child_ended(int milliseconds, int &status, int &signal);
 void kill_child();
 
+// The command line that gives a Windows program its words back as they
+// are, by the rules its C runtime reads them with.
+std::string command_line(const std::string &program, const std::vector<std::string> &argv);
+
 } // namespace tabfunc::plot::platform

@@ -3,6 +3,8 @@
 
 #include "plot_platform.h"
 
+#include "files/files.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -95,7 +97,7 @@ int start_child(const std::string &program, const std::vector<std::string> &argv
     ::posix_spawnattr_destroy(&attributes);
     if (error == 0) {
         running = child;
-        on_interruption(stop_child);
+        files::on_interruption(stop_child);
     }
     return error;
 }

@@ -2,6 +2,8 @@
 
 #include "plot_platform.h"
 
+#include "files/files.h"
+
 #include <windows.h>
 
 namespace tabfunc::plot::platform {
@@ -22,29 +24,6 @@ int failed() {
            : error == ERROR_ACCESS_DENIED                                 ? EACCES
            : error == ERROR_NOT_ENOUGH_MEMORY                             ? ENOMEM
                                                                           : EIO;
-}
-
-// A command line that gives the child its words back as they are.
-std::string command_line(const std::string &program, const std::vector<std::string> &argv) {
-    std::string line = "\"" + program + "\"";
-    for (std::size_t i = 1; i < argv.size(); ++i) {
-        line += " \"";
-        std::size_t backslashes = 0;
-        for (const char c : argv[i]) {
-            if (c == '\\') {
-                ++backslashes;
-                continue;
-            }
-            line.append(backslashes * (c == '"' ? 2 : 1), '\\');
-            backslashes = 0;
-            if (c == '"')
-                line += '\\';
-            line += c;
-        }
-        line.append(backslashes * 2, '\\');
-        line += '"';
-    }
-    return line;
 }
 
 // `h` as a handle the child inherits, or the null device.
@@ -102,7 +81,7 @@ int start_child(const std::string &program, const std::vector<std::string> &argv
     if (started) {
         ::CloseHandle(child.hThread);
         running = child.hProcess;
-        on_interruption(stop_child);
+        files::on_interruption(stop_child);
     }
     return error;
 }

@@ -85,7 +85,7 @@ Values table_values(const std::vector<double> &t) {
 // ---- Refusals naming a file ---------------------------------------------
 
 [[noreturn]] void refuse_reading(const char *name, int error) {
-    throw Refusal(std::string("cannot read ") + name + ": " + platform::error_text(error) +
+    throw Refusal(std::string("cannot read ") + name + ": " + files::error_text(error) +
                   "; expected the files of a run of tabfunc in the working directory");
 }
 

@@ -12,6 +12,7 @@
 
 #include "cli.h"
 #include "dialogue/refusals.h"
+#include "files/files.h"
 #include "io/answers.h"
 #include "io/errors.h"
 #include "io/textout.h"
@@ -101,7 +102,7 @@ void dialogue(Grid &grid) {
 } // namespace
 
 int main(int argc, char **argv) {
-    tabfunc::platform::prepare_process();
+    tabfunc::platform::prepare_process(tabfunc::files::interrupted);
     tabfunc::speak_in_these_words();
     // The dialogue takes no arguments; any argument is a question about
     // the program, answered without touching a file.
@@ -115,8 +116,8 @@ int main(int argc, char **argv) {
         tabfunc::complain(tabfunc::refusal_text(problem));
     } catch (const tabfunc::TableProblem &problem) {
         console().flush();
-        tabfunc::complain(tabfunc::refusal_text(
-            problem, {&grid.begin.typed, &grid.end.typed, &grid.step.typed}));
+        tabfunc::complain(
+            tabfunc::refusal_text(problem, {&grid.begin.typed, &grid.end.typed, &grid.step.typed}));
     } catch (const std::bad_alloc &) {
         console().flush();
         tabfunc::complain("not enough memory; expected a larger step or a shorter interval");

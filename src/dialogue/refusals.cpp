@@ -126,7 +126,7 @@ std::string file_error_text(int error) {
                shortest_text(files::lock_timeout()) +
                " s); expected the lock released sooner, or a longer TABFUNC_LOCK_TIMEOUT";
     }
-    return platform::error_text(error);
+    return files::error_text(error);
 }
 
 void speak_in_these_words() {

@@ -47,6 +47,16 @@ struct Note {
 };
 void set_note_teller(void (*tell)(const Note &note));
 
+// What SIGINT, SIGTERM and SIGHUP call before they end the program (given
+// to platform::prepare_process): each tidy-up added, the last first, then
+// the way back of every journal under way. Async-signal-safe on POSIX.
+void interrupted();
+void on_interruption(void (*tidy)());
+
+// Why a file cannot be written, for the program's own codes too (a FIFO,
+// a device or a socket; a folder that takes no new file).
+std::string error_text(int error);
+
 // The working folder, opened once, at first use; its error in `error`.
 const platform::Folder &working_folder(int &error);
 

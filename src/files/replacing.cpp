@@ -112,32 +112,24 @@ int Replacement::begin(const platform::Folder &folder, const char *name) {
 
 int Replacement::begin_by_new_file() {
     using namespace platform;
-    int error = make_unnamed(*folder_, temporary_);
-    if (error == 0) {
-        try_lock(temporary_); // before it has a name: never found unlocked
-    } else if (error == ENOTSUP) {
-        error = make_beside(*folder_, name_, ".tmp", temporary_, temporary_name_);
-        UndoStep step;
-        step.kind = UndoStep::remove_name;
-        step.folder = folder_;
-        step.file = temporary_;
-        copy_name(step.name, temporary_name_);
-        if (error == 0)
-            set_undo(undo_, step);
-    } else if (error == EACCES || error == EPERM) {
-        error = folder_not_writable;
-    }
-    if (error != 0 || target_ == no_handle) {
-        metadata_ = Metadata{new_file_mode(), 0, 0, {}};
+    int error = make_beside(*folder_, name_, ".tmp", temporary_, temporary_name_);
+    if (error != 0)
         return error;
+    UndoStep step;
+    step.kind = UndoStep::remove_name;
+    step.folder = folder_;
+    step.file = temporary_;
+    copy_name(step.name, temporary_name_);
+    set_undo(undo_, step);
+    if (target_ == no_handle) {
+        metadata_ = Metadata{new_file_mode(), 0, 0, {}};
+        return 0;
     }
-    if ((error = metadata_of(target_, metadata_)) == 0 &&
-        (error = give_owner(temporary_, metadata_)) == 0)
+    if ((error = metadata_of(target_, metadata_)) == 0)
         error = give_attributes(temporary_, metadata_);
     if (error == cannot_carry) {
         // Given up for the rewriting in place.
-        if (!temporary_name_.empty())
-            remove_at(*folder_, temporary_, temporary_name_.c_str());
+        remove_at(*folder_, temporary_, temporary_name_.c_str());
         set_undo(undo_, UndoStep{});
         close(temporary_);
         temporary_ = no_handle;
@@ -200,26 +192,10 @@ int Replacement::finish() {
         if (error == 0)
             lost = missing_bits(target_, metadata_.mode);
     } else if (error == 0) {
-        // Private until now: its mode, then its name, then its place.
+        // Private until now: its mode, then its place.
         error = give_mode(temporary_, metadata_.mode);
         if (error == 0)
             lost = missing_bits(temporary_, metadata_.mode);
-        for (int tries = 0; error == 0 && temporary_name_.empty() && tries < 100; ++tries) {
-            const std::string candidate = beside_name(name_, ".tmp");
-            UndoStep step;
-            step.kind = UndoStep::remove_name;
-            step.folder = folder_;
-            step.file = temporary_;
-            copy_name(step.name, candidate);
-            set_undo(undo_, step);
-            error = give_name(temporary_, *folder_, candidate.c_str());
-            if (error == 0)
-                temporary_name_ = candidate;
-            else
-                set_undo(undo_, UndoStep{});
-            if (error == EEXIST)
-                error = 0;
-        }
         // Windows replaces no file that is open, the one replaced included.
         close(target_);
         target_ = no_handle;

@@ -43,7 +43,6 @@ int claim_undo() {
     for (int i = 0; i < slots; ++i) {
         if (!taken[i]) {
             taken[i] = true;
-            platform::on_interruption(undo_everything);
             return i;
         }
     }
@@ -89,6 +88,28 @@ void undo_everything() {
     for (int i = 0; i < slots; ++i)
         if (armed[i].load() != UndoStep::none)
             undo(steps[i], handler_buffer);
+}
+
+namespace {
+void (*tidy_ups[4])() = {};
+std::atomic<int> tidy_count{0};
+} // namespace
+
+void on_interruption(void (*tidy)()) {
+    for (int i = 0; i < tidy_count.load(); ++i)
+        if (tidy_ups[i] == tidy)
+            return;
+    if (tidy_count.load() < 4) {
+        tidy_ups[tidy_count.load()] = tidy;
+        tidy_count.store(tidy_count.load() + 1);
+    }
+}
+
+void interrupted() {
+    // A child that draws into a file is stopped before the file is undone.
+    for (int i = tidy_count.load(); i > 0; --i)
+        tidy_ups[i - 1]();
+    undo_everything();
 }
 
 } // namespace tabfunc::files

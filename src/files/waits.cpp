@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace tabfunc::files {
@@ -28,6 +29,19 @@ void tell_once(Note::Kind kind, const std::string &name, const std::string &deta
     static std::set<std::pair<int, std::string>> told;
     if (told.insert({static_cast<int>(kind), detail}).second)
         tell(kind, name, detail);
+}
+
+std::string error_text(int error) {
+#ifdef _WIN32
+    if (error == platform::not_a_regular_file)
+        return "it is not a regular file (a device or a pipe)";
+#else
+    if (error == platform::not_a_regular_file)
+        return "it is not a regular file (a FIFO, a device or a socket)";
+#endif
+    if (error == platform::folder_not_writable)
+        return "the folder is not writable";
+    return platform::error_text(error);
 }
 
 double lock_timeout() {
@@ -57,7 +71,7 @@ int wait_for_lock(platform::Handle h, Note::Kind waiting, const std::string &nam
             tell(waiting, name);
             told = true;
         }
-        platform::pause_ms(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

@@ -14,11 +14,11 @@ TextOut::~TextOut() {
 }
 
 namespace {
-std::string (*error_words)(int) = platform::error_text;
+std::string (*error_words)(int) = files::error_text;
 } // namespace
 
 void TextOut::set_error_words(std::string (*words)(int error)) {
-    error_words = words != nullptr ? words : platform::error_text;
+    error_words = words != nullptr ? words : files::error_text;
 }
 
 void TextOut::open_replace(const char *name) {

@@ -44,7 +44,7 @@ class TextOut {
     // Writes to an already open handle that this object does not own.
     void attach(platform::Handle h, std::string_view name);
     // The words for why a file cannot be written, after "cannot write
-    // NAME: " (platform::error_text unless the program gives its own).
+    // NAME: " (files::error_text unless the program gives its own).
     static void set_error_words(std::string (*words)(int error));
     // Collects everything written into `into` instead of a descriptor.
     void capture(std::string *into);

@@ -1,8 +1,10 @@
-// The page's console, written to: one call of the worker's
-// Module.consoleWrite per buffer the program writes, so that a listing of
-// millions of lines crosses into JavaScript in a few hundred pieces.
+// The page's console (TABFUNC_WEB), in place of the standard streams: one
+// call of the worker's Module.consoleWrite per buffer the program writes,
+// so that a listing of millions of lines crosses into JavaScript in a few
+// hundred pieces; and a read that waits, through Asyncify, for the
+// worker's Module.consoleRead, which gives the next answer the user typed.
 
-#include "platform/platform_web.h"
+#include "platform/platform.h"
 
 #include <emscripten.h>
 
@@ -10,19 +12,27 @@
 EM_JS(void, tabfunc_console_write, (int fd, const char *data, int size), {
     Module.consoleWrite(fd, HEAPU8.slice(data, data + size));
 });
+EM_ASYNC_JS(int, tabfunc_console_read, (char *data, int size), {
+    const bytes = await Module.consoleRead(size);
+    HEAPU8.set(bytes, data);
+    return bytes.length;
+});
 // clang-format on
 
-namespace tabfunc::platform::web {
+namespace tabfunc::platform {
+
+constexpr std::size_t most = std::size_t{1} << 30; // as an int takes them
 
 void write_console(int fd, const char *data, std::size_t size) {
-    // In pieces below 2 GiB, as the int of the call takes them.
-    constexpr std::size_t most = std::size_t{1} << 30;
-    while (size > 0) {
-        const std::size_t n = size < most ? size : most;
-        tabfunc_console_write(fd, data, static_cast<int>(n));
-        data += n;
-        size -= n;
-    }
+    for (std::size_t n; size > 0; data += n, size -= n)
+        tabfunc_console_write(fd, data, static_cast<int>(n = size < most ? size : most));
 }
 
-} // namespace tabfunc::platform::web
+// 0 at the end of the input: the page ends it only with the run.
+int read_input(char *data, std::size_t size, std::size_t &got) {
+    got = static_cast<std::size_t>(
+        tabfunc_console_read(data, static_cast<int>(size < most ? size : most)));
+    return 0;
+}
+
+} // namespace tabfunc::platform

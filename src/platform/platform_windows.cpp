@@ -1,12 +1,10 @@
-// The primitives for Windows (built with MinGW-w64). Files are handles,
-// each reached once through its folder's path and then by the handle alone
-// (its identity, lock, metadata, renaming); text is written with CR LF
-// line ends; the standard streams stay the C runtime's, in text mode.
+// The primitives for Windows (built with MinGW-w64). A file is reached once
+// through its folder's path, then only by its handle: its identity, lock,
+// security descriptor and renaming.
 
 #define _CRT_RAND_S
 #include "platform/platform.h"
 
-#include <aclapi.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,43 +21,30 @@ HANDLE win(Handle h) {
     return reinterpret_cast<HANDLE>(h);
 }
 
-int errno_of(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_PRIVILEGE_NOT_HELD:
-        return EACCES;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EBUSY;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    case ERROR_CANT_RESOLVE_FILENAME:
-        return ELOOP;
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_FUNCTION:
-        return ENOTSUP;
-    default:
-        return EIO;
-    }
+int failed(DWORD error = ::GetLastError()) {
+    static const struct {
+        DWORD error;
+        int value;
+    } table[] = {{ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},
+                 {ERROR_ACCESS_DENIED, EACCES},     {ERROR_PRIVILEGE_NOT_HELD, EACCES},
+                 {ERROR_FILE_EXISTS, EEXIST},       {ERROR_ALREADY_EXISTS, EEXIST},
+                 {ERROR_DISK_FULL, ENOSPC},         {ERROR_HANDLE_DISK_FULL, ENOSPC},
+                 {ERROR_SHARING_VIOLATION, EBUSY},  {ERROR_LOCK_VIOLATION, EBUSY},
+                 {ERROR_NOT_ENOUGH_MEMORY, ENOMEM}, {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+                 {ERROR_NOT_SUPPORTED, ENOTSUP},    {ERROR_INVALID_FUNCTION, ENOTSUP}};
+    for (const auto &row : table)
+        if (row.error == error)
+            return row.value;
+    return EIO;
 }
 
-int last_error() {
-    return errno_of(::GetLastError());
+int done(BOOL ok) {
+    return ok ? 0 : failed();
 }
 
-// `folder`'s path and `name`, in a buffer of the caller's: no allocation,
-// since the console handler may run while the program's thread, stopped,
-// holds the heap.
+// The folder's path and the name, in the caller's buffer: nothing
+// allocated, since the console handler may run while the program's
+// thread, stopped, holds the heap.
 const char *joined(const Folder &folder, const char *name, char (&path)[MAX_PATH * 2]) {
     const std::size_t f = folder.path.size(), n = std::strlen(name);
     if (f + n >= sizeof path)
@@ -69,91 +54,101 @@ const char *joined(const Folder &folder, const char *name, char (&path)[MAX_PATH
     return path;
 }
 
-// The user this process runs as.
-PSID me() {
+bool owned_by_me(HANDLE h) {
     static char user[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
-    static const PSID sid = [] {
+    static const PSID me = [] {
         HANDLE token = nullptr;
         DWORD size = 0;
-        PSID found = nullptr;
-        if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
-            if (::GetTokenInformation(token, TokenUser, user, sizeof user, &size))
-                found = reinterpret_cast<TOKEN_USER *>(user)->User.Sid;
+        const bool known = ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token) &&
+                           ::GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+        if (token != nullptr)
             ::CloseHandle(token);
-        }
-        return found;
+        return known ? reinterpret_cast<TOKEN_USER *>(user)->User.Sid : PSID{};
     }();
-    return sid;
-}
-
-bool owned_by_me(HANDLE h) {
+    char sd[SECURITY_MAX_SID_SIZE + 64];
     PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR sd = nullptr;
-    if (::GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                          nullptr, &sd) != ERROR_SUCCESS)
-        return false;
-    const bool mine = me() != nullptr && ::EqualSid(owner, me());
-    ::LocalFree(sd);
-    return mine;
+    BOOL defaulted = FALSE;
+    DWORD needed = 0;
+    return me != nullptr &&
+           ::GetKernelObjectSecurity(h, OWNER_SECURITY_INFORMATION, sd, sizeof sd, &needed) &&
+           ::GetSecurityDescriptorOwner(sd, &owner, &defaulted) && ::EqualSid(owner, me);
 }
 
-void (*tidy_ups[4])() = {};
-volatile LONG tidy_count = 0;
+void (*tidy_up)() = nullptr;
 HANDLE main_thread = nullptr;
 
 BOOL WINAPI on_console_event(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
-    // The handler runs on a thread of its own: the program's is stopped
-    // first, so that it writes nothing after the tidy-ups.
+    // On a thread of its own: the program's is stopped first, so that it
+    // writes nothing after the tidy-up.
     if (main_thread != nullptr)
         ::SuspendThread(main_thread);
-    for (LONG i = tidy_count; i > 0; --i)
-        tidy_ups[i - 1]();
+    if (tidy_up != nullptr)
+        tidy_up();
     return FALSE; // and the default handler ends the process
+}
+
+// Reads or writes all of [data, data + size) at `at`, or at the file's
+// position when `at` is null.
+template <class Call>
+int in_pieces(Call call, char *data, std::size_t size, const std::uint64_t *at, std::size_t *got) {
+    for (std::size_t did = 0; did < size;) {
+        OVERLAPPED where = {};
+        if (at != nullptr)
+            where.Offset = static_cast<DWORD>(*at + did),
+            where.OffsetHigh = static_cast<DWORD>((*at + did) >> 32);
+        DWORD n = 0;
+        const DWORD piece = static_cast<DWORD>(size - did < (1u << 30) ? size - did : 1u << 30);
+        if (!call(data + did, piece, &n, at != nullptr ? &where : nullptr))
+            return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : failed();
+        did += n;
+        if (got != nullptr)
+            *got = did;
+        if (n == 0)
+            return got != nullptr ? 0 : ENOSPC;
+    }
+    return 0;
+}
+
+int write_bytes(Handle h, const char *data, std::size_t size, const std::uint64_t *at) {
+    const int error = in_pieces(
+        [h](char *d, DWORD n, DWORD *w, OVERLAPPED *o) { return ::WriteFile(win(h), d, n, w, o); },
+        const_cast<char *>(data), size, at, nullptr);
+    return error == EACCES ? EBADF : error; // a handle not open for writing
 }
 
 } // namespace
 
-Handle standard_input() {
-    return static_cast<Handle>(::_get_osfhandle(0));
+Handle standard(int stream) {
+    return static_cast<Handle>(::_get_osfhandle(stream));
 }
-Handle standard_output() {
-    return static_cast<Handle>(::_get_osfhandle(1));
-}
-Handle standard_error() {
-    return static_cast<Handle>(::_get_osfhandle(2));
-}
-
-// ---- Folders and names -----------------------------------------------------
 
 int open_folder(const std::string &path, Folder &folder) {
     const HANDLE h = ::CreateFileA(path.empty() ? "." : path.c_str(), 0,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return last_error();
+        return failed();
     folder.handle = reinterpret_cast<Handle>(h);
-    folder.path = path;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\')
-        folder.path += '\\';
+    folder.path = path.empty() || path.back() == '/' || path.back() == '\\' ? path : path + "\\";
     return 0;
 }
 
 int open_at(const Folder &folder, const char *name, unsigned how, Handle &h) {
     char path[MAX_PATH * 2];
-    DWORD access = ((how & read) ? GENERIC_READ : 0) | ((how & write) ? GENERIC_WRITE : 0);
-    if (how & exclusive)
+    DWORD access = (how & read ? GENERIC_READ : 0) | (how & write ? GENERIC_WRITE : 0);
+    if (how & exclusive) // and then given its place, its security, or removed, by this handle
         access |= GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER;
-    const DWORD disposition = (how & exclusive) ? CREATE_NEW
-                              : (how & create)  ? OPEN_ALWAYS
-                                                : OPEN_EXISTING;
-    const DWORD flags = (how & follow) && !(how & exclusive) ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
+    const DWORD disposition = how & exclusive ? CREATE_NEW
+                              : how & create  ? OPEN_ALWAYS
+                                              : OPEN_EXISTING;
+    const DWORD flags = how & follow && !(how & exclusive) ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
     const HANDLE file = ::CreateFileA(joined(folder, name, path), access,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return last_error();
+        return failed();
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
         return not_a_regular_file;
@@ -169,13 +164,11 @@ int look_at(const Folder &folder, const char *name, FileInfo &info) {
         joined(folder, name, path), READ_CONTROL,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? 0 : errno_of(error);
-    }
-    const int error =
-        ::GetFileType(h) == FILE_TYPE_DISK ? info_of(reinterpret_cast<Handle>(h), info) : 0;
-    if (::GetFileType(h) != FILE_TYPE_DISK)
+    if (h == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : failed();
+    const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
+    const int error = disk ? info_of(reinterpret_cast<Handle>(h), info) : 0;
+    if (!disk)
         info.kind = Kind::other;
     ::CloseHandle(h);
     return error;
@@ -184,16 +177,16 @@ int look_at(const Folder &folder, const char *name, FileInfo &info) {
 int info_of(Handle h, FileInfo &info) {
     BY_HANDLE_FILE_INFORMATION about;
     if (!::GetFileInformationByHandle(win(h), &about))
-        return last_error();
+        return failed();
     const DWORD a = about.dwFileAttributes;
-    info.kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? Kind::link
-                : (a & FILE_ATTRIBUTE_DIRECTORY)   ? Kind::folder
-                                                   : Kind::regular;
-    info.size = (std::uint64_t{about.nFileSizeHigh} << 32) | about.nFileSizeLow;
+    info.kind = a & FILE_ATTRIBUTE_REPARSE_POINT ? Kind::link
+                : a & FILE_ATTRIBUTE_DIRECTORY   ? Kind::folder
+                                                 : Kind::regular;
+    info.size = std::uint64_t{about.nFileSizeHigh} << 32 | about.nFileSizeLow;
     info.device = about.dwVolumeSerialNumber;
-    info.inode = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
+    info.inode = std::uint64_t{about.nFileIndexHigh} << 32 | about.nFileIndexLow;
     info.links = about.nNumberOfLinks;
-    info.mode = (a & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    info.mode = a & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
     info.mine = owned_by_me(win(h));
     info.others_may_write = false;
     return 0;
@@ -204,7 +197,7 @@ int names_in(const Folder &folder, std::vector<std::string> &names) {
     WIN32_FIND_DATAA found;
     const HANDLE search = ::FindFirstFileA(joined(folder, "*", path), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return last_error();
+        return failed();
     do
         names.emplace_back(found.cFileName);
     while (::FindNextFileA(search, &found));
@@ -212,29 +205,20 @@ int names_in(const Folder &folder, std::vector<std::string> &names) {
     return 0;
 }
 
-int make_unnamed(const Folder &, Handle &) {
-    return ENOTSUP;
-}
-
-int give_name(Handle, const Folder &, const char *) {
-    return ENOTSUP;
-}
-
 int move_over(const Folder &folder, Handle h, const char *, const char *to) {
     // By the handle, to the full name of `to`.
     char path[MAX_PATH * 2];
-    wchar_t wide[MAX_PATH * 2], full[MAX_PATH * 2];
-    if (::MultiByteToWideChar(CP_ACP, 0, joined(folder, to, path), -1, wide, MAX_PATH * 2) == 0)
-        return last_error();
-    const DWORD length = ::GetFullPathNameW(wide, MAX_PATH * 2, full, nullptr);
-    if (length == 0 || length >= MAX_PATH * 2)
-        return ENAMETOOLONG;
-    alignas(FILE_RENAME_INFO) char buffer[sizeof(FILE_RENAME_INFO) + sizeof full];
+    wchar_t wide[MAX_PATH * 2];
+    alignas(FILE_RENAME_INFO) char buffer[sizeof(FILE_RENAME_INFO) + sizeof wide];
     auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer);
     std::memset(buffer, 0, sizeof buffer);
     rename->ReplaceIfExists = TRUE;
+    if (::MultiByteToWideChar(CP_ACP, 0, joined(folder, to, path), -1, wide, MAX_PATH * 2) == 0)
+        return failed();
+    const DWORD length = ::GetFullPathNameW(wide, MAX_PATH * 2, rename->FileName, nullptr);
+    if (length == 0 || length >= MAX_PATH * 2)
+        return ENAMETOOLONG;
     rename->FileNameLength = length * sizeof(wchar_t);
-    std::memcpy(rename->FileName, full, (length + 1) * sizeof(wchar_t));
     // A file just closed by a child may stay in use a moment longer (a
     // virus scanner, or wine's server, still holding it).
     for (int tries = 0;; ++tries) {
@@ -242,7 +226,7 @@ int move_over(const Folder &folder, Handle h, const char *, const char *to) {
             return 0;
         const DWORD error = ::GetLastError();
         if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || tries == 100)
-            return errno_of(error);
+            return failed(error);
         ::Sleep(20);
     }
 }
@@ -253,125 +237,53 @@ int remove_at(const Folder &folder, Handle h, const char *name) {
         ::SetFileInformationByHandle(win(h), FileDispositionInfo, &gone, sizeof gone))
         return 0;
     char path[MAX_PATH * 2];
-    return ::DeleteFileA(joined(folder, name, path)) ? 0 : last_error();
+    return done(::DeleteFileA(joined(folder, name, path)));
 }
-
-// ---- Bytes -----------------------------------------------------------------
 
 int read_at(Handle h, char *data, std::size_t size, std::uint64_t at, std::size_t &got) {
     got = 0;
-    while (got < size) {
-        OVERLAPPED where = {};
-        where.Offset = static_cast<DWORD>(at + got);
-        where.OffsetHigh = static_cast<DWORD>((at + got) >> 32);
-        DWORD n = 0;
-        const DWORD piece = static_cast<DWORD>(size - got < (1u << 30) ? size - got : 1u << 30);
-        if (!::ReadFile(win(h), data + got, piece, &n, &where))
-            return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : last_error();
-        if (n == 0)
-            break;
-        got += n;
-    }
-    return 0;
+    return in_pieces(
+        [h](char *d, DWORD n, DWORD *r, OVERLAPPED *o) { return ::ReadFile(win(h), d, n, r, o); },
+        data, size, &at, &got);
 }
 
 int write_at(Handle h, const char *data, std::size_t size, std::uint64_t at) {
-    while (size > 0) {
-        OVERLAPPED where = {};
-        where.Offset = static_cast<DWORD>(at);
-        where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        DWORD n = 0;
-        const DWORD piece = static_cast<DWORD>(size < (1u << 30) ? size : 1u << 30);
-        if (!::WriteFile(win(h), data, piece, &n, &where))
-            return last_error();
-        if (n == 0)
-            return ENOSPC;
-        data += n;
-        at += n;
-        size -= n;
-    }
-    return 0;
+    return write_bytes(h, data, size, &at);
 }
 
 int write_all(Handle h, const char *data, std::size_t size) {
-    while (size > 0) {
-        DWORD n = 0;
-        const DWORD piece = static_cast<DWORD>(size < (1u << 30) ? size : 1u << 30);
-        if (!::WriteFile(win(h), data, piece, &n, nullptr))
-            return last_error();
-        if (n == 0)
-            return ENOSPC;
-        data += n;
-        size -= n;
-    }
-    return 0;
-}
-
-int write_text(Handle h, const char *data, std::size_t size) {
-    // The standard streams through the runtime's text mode, as every
-    // Windows console program writes them.
-    for (const int fd : {1, 2}) {
-        if (h == static_cast<Handle>(::_get_osfhandle(fd))) {
-            while (size > 0) {
-                const unsigned piece =
-                    size > INT_MAX / 2 ? INT_MAX / 2 : static_cast<unsigned>(size);
-                const int n = ::_write(fd, data, piece);
-                if (n < 0)
-                    return errno;
-                if (n == 0)
-                    return ENOSPC; // the runtime's word for a full disk it did not report
-                data += n;
-                size -= static_cast<std::size_t>(n);
-            }
-            return 0;
-        }
-    }
-    char wide[1 << 16];
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (used + 2 > sizeof wide) {
-            if (const int error = write_all(h, wide, used))
-                return error;
-            used = 0;
-        }
-        if (data[i] == '\n')
-            wide[used++] = '\r';
-        wide[used++] = data[i];
-    }
-    return write_all(h, wide, used);
+    return write_bytes(h, data, size, nullptr);
 }
 
 int seek(Handle h, std::uint64_t at) {
     LARGE_INTEGER to;
     to.QuadPart = static_cast<LONGLONG>(at);
-    return ::SetFilePointerEx(win(h), to, nullptr, FILE_BEGIN) ? 0 : last_error();
+    return done(::SetFilePointerEx(win(h), to, nullptr, FILE_BEGIN));
 }
 
 int position_of(Handle h, std::uint64_t &at) {
     LARGE_INTEGER zero = {}, now = {};
-    if (!::SetFilePointerEx(win(h), zero, &now, FILE_CURRENT))
-        return last_error();
+    const int error = done(::SetFilePointerEx(win(h), zero, &now, FILE_CURRENT));
     at = static_cast<std::uint64_t>(now.QuadPart);
-    return 0;
+    return error;
 }
 
 int set_size(Handle h, std::uint64_t size) {
     FILE_END_OF_FILE_INFO end;
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    return ::SetFileInformationByHandle(win(h), FileEndOfFileInfo, &end, sizeof end) ? 0
-                                                                                     : last_error();
+    return done(::SetFileInformationByHandle(win(h), FileEndOfFileInfo, &end, sizeof end));
 }
 
 int sync(Handle h) {
-    return ::FlushFileBuffers(win(h)) ? 0 : last_error();
+    return done(::FlushFileBuffers(win(h)));
 }
 
 int close_checked(Handle &h) {
     HANDLE spare = nullptr;
     if (!::DuplicateHandle(::GetCurrentProcess(), win(h), ::GetCurrentProcess(), &spare, 0, FALSE,
                            DUPLICATE_SAME_ACCESS))
-        return last_error();
-    const int error = ::CloseHandle(win(h)) ? 0 : last_error();
+        return failed();
+    const int error = done(::CloseHandle(win(h)));
     h = reinterpret_cast<Handle>(spare);
     return error;
 }
@@ -381,100 +293,68 @@ void close(Handle h) {
         ::CloseHandle(win(h));
 }
 
-// ---- Locks -----------------------------------------------------------------
-
 int try_lock(Handle h) {
-    // One byte far beyond the end, where nobody reads or writes: Windows'
-    // locks also bar reading and writing what they cover.
+    // One byte far beyond the end: Windows' locks bar reading and writing
+    // what they cover, and a reader must never wait.
     OVERLAPPED at = {};
     at.OffsetHigh = 0x7FFFFFFF;
     if (::LockFileEx(win(h), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
         return 0;
     const DWORD error = ::GetLastError();
-    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? lock_held : errno_of(error);
+    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? lock_held : failed(error);
 }
 
-void pause_ms(int milliseconds) {
-    ::Sleep(static_cast<DWORD>(milliseconds));
-}
-
-// ---- Metadata --------------------------------------------------------------
+constexpr SECURITY_INFORMATION security =
+    OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
 
 int metadata_of(Handle h, Metadata &m) {
     FileInfo info;
     if (const int error = info_of(h, info))
         return error;
     m = Metadata{info.mode, 0, 0, {}};
-    PSECURITY_DESCRIPTOR sd = nullptr;
-    if (::GetSecurityInfo(win(h), SE_FILE_OBJECT,
-                          OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
-                              DACL_SECURITY_INFORMATION,
-                          nullptr, nullptr, nullptr, nullptr, &sd) == ERROR_SUCCESS) {
-        m.attributes.emplace_back(
-            "security descriptor",
-            std::string(static_cast<const char *>(sd), ::GetSecurityDescriptorLength(sd)));
-        ::LocalFree(sd);
-    }
+    std::string sd(256, '\0');
+    DWORD needed = 0;
+    while (!::GetKernelObjectSecurity(win(h), security, sd.data(), DWORD(sd.size()), &needed))
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return 0; // none to be had: a new file then gets the folder's
+        else
+            sd.resize(needed);
+    m.attributes.emplace_back("security descriptor", sd);
     return 0;
 }
 
-int give_owner(Handle, const Metadata &) {
-    return 0; // the owner is the security descriptor's, given with it
-}
-
 int give_attributes(Handle to, const Metadata &m) {
-    for (const auto &[name, bytes] : m.attributes) {
-        auto sd = reinterpret_cast<PSECURITY_DESCRIPTOR>(const_cast<char *>(bytes.data()));
-        PSID owner = nullptr, group = nullptr;
-        PACL dacl = nullptr;
-        BOOL present = FALSE, defaulted = FALSE;
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        DWORD revision = 0;
-        if (!::GetSecurityDescriptorOwner(sd, &owner, &defaulted) ||
-            !::GetSecurityDescriptorGroup(sd, &group, &defaulted) ||
-            !::GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted) ||
-            !::GetSecurityDescriptorControl(sd, &control, &revision))
+    // The owner, group and ACL as they were, inherited entries included:
+    // the folder is the same.
+    for (const auto &[name, sd] : m.attributes)
+        if (!::SetKernelObjectSecurity(win(to), security, const_cast<char *>(sd.data())))
             return cannot_carry;
-        // Inherited entries come from the folder, as the replaced file's did.
-        const SECURITY_INFORMATION what =
-            OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        if (::SetSecurityInfo(win(to), SE_FILE_OBJECT, what, owner, group, present ? dacl : nullptr,
-                              nullptr) != ERROR_SUCCESS)
-            return cannot_carry;
-    }
     return 0;
 }
 
 int give_mode(Handle to, std::uint32_t mode) {
     FILE_BASIC_INFO basic;
     if (!::GetFileInformationByHandleEx(win(to), FileBasicInfo, &basic, sizeof basic))
-        return last_error();
+        return failed();
     basic.FileAttributes = (basic.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) |
-                           ((mode & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : 0);
+                           (mode & 0222 ? 0 : FILE_ATTRIBUTE_READONLY);
     if (basic.FileAttributes == 0)
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    return ::SetFileInformationByHandle(win(to), FileBasicInfo, &basic, sizeof basic)
-               ? 0
-               : last_error();
+    return done(::SetFileInformationByHandle(win(to), FileBasicInfo, &basic, sizeof basic));
 }
 
 std::uint32_t new_file_mode() {
     return 0666;
 }
 
-// ---- Space, memory, randomness ---------------------------------------------
-
 std::uint64_t free_space(Handle h, std::uint64_t &device) {
     char path[MAX_PATH * 2];
-    const DWORD n = ::GetFinalPathNameByHandleA(win(h), path, sizeof path, 0);
     ULARGE_INTEGER available;
     BY_HANDLE_FILE_INFORMATION about;
+    const DWORD n = ::GetFinalPathNameByHandleA(win(h), path, sizeof path, 0);
     if (n == 0 || n >= sizeof path || !::GetFileInformationByHandle(win(h), &about))
         return UINT64_MAX;
-    // The folder of a file: the part before its last separator.
-    if (!(about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!(about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) // a file: its folder's
         if (char *slash = std::strrchr(path, '\\'))
             slash[1] = '\0';
     if (!::GetDiskFreeSpaceExA(path, &available, nullptr, nullptr))
@@ -484,27 +364,14 @@ std::uint64_t free_space(Handle h, std::uint64_t &device) {
 }
 
 std::uint64_t memory_available() {
+    // What can still be committed (memory and page file), and the address
+    // space left to the process, which is what limits a 32-bit build.
     MEMORYSTATUSEX status;
     status.dwLength = sizeof status;
     if (!::GlobalMemoryStatusEx(&status))
         return UINT64_MAX;
-    // What can still be committed (memory and page file), and the address
-    // space left to this process, which is what limits a 32-bit build.
     return status.ullAvailPageFile < status.ullAvailVirtual ? status.ullAvailPageFile
                                                             : status.ullAvailVirtual;
-}
-
-bool read_system_file(const std::string &path, std::string &text) {
-    Folder none;
-    Handle h = no_handle;
-    if (open_at(none, path.c_str(), read | follow, h) != 0)
-        return false;
-    text.assign(64 * 1024, '\0');
-    std::size_t got = 0;
-    const bool ok = read_at(h, text.data(), text.size(), 0, got) == 0;
-    close(h);
-    text.resize(got);
-    return ok && got > 0;
 }
 
 void hint_huge_pages(void *, std::size_t) {
@@ -519,58 +386,35 @@ void random_bytes(unsigned char *data, std::size_t size) {
     }
 }
 
-// ---- Standard input, errors, the process ------------------------------------
-
 int read_input(char *data, std::size_t size, std::size_t &got) {
-    // Text mode, as the runtime's own standard input: CR LF arrives as a
-    // line end, and Ctrl+Z ends the input.
-    const unsigned piece = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
-    const int n = ::_read(0, data, piece);
+    // Text mode, as the runtime's own: CR LF is a line end, Ctrl+Z the end.
+    const int n = ::_read(0, data, size > INT_MAX ? INT_MAX : static_cast<unsigned>(size));
     got = n < 0 ? 0 : static_cast<std::size_t>(n);
     return n < 0 ? errno : 0;
 }
 
 std::string error_text(int error) {
-    if (error == not_a_regular_file)
-        return "it is not a regular file (a device or a pipe)";
-    if (error == folder_not_writable)
-        return "the folder is not writable";
     return std::strerror(error);
 }
 
-void prepare_process() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        // -1: the descriptor is not open; -2: it has no handle (a process
-        // without a console). Read-only, so that output meant for it fails
-        // with an error instead of vanishing, and no file takes its number.
-        const std::intptr_t handle = ::_get_osfhandle(fd);
+void prepare_process(void (*tidy)()) {
+    for (int stream = 0; stream <= 2; ++stream) {
+        // Not open, or without a handle (no console): read-only NUL, so that
+        // output meant for it fails instead of vanishing.
+        const std::intptr_t handle = ::_get_osfhandle(stream);
         if (handle == -1 || handle == -2) {
             const int taken = ::_open("NUL", _O_RDONLY);
-            if (taken >= 0 && taken != fd) {
-                ::_dup2(taken, fd);
-                ::_close(taken);
-            }
+            if (taken >= 0 && taken != stream)
+                ::_dup2(taken, stream), ::_close(taken);
         }
     }
-    ::_setmode(1, _O_TEXT);
-    ::_setmode(2, _O_TEXT);
     ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
                       &main_thread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    tidy_up = tidy;
     ::SetConsoleCtrlHandler(on_console_event, TRUE);
-    // Windows has no signals for a reader gone away or a file too large:
-    // such a write simply fails, and is reported. The extended
-    // intermediates need the x87 unit at its full 64-bit significand,
-    // which MinGW-w64's startup code leaves it at (the unit tests check).
-}
-
-void on_interruption(void (*tidy)()) {
-    for (LONG i = 0; i < tidy_count; ++i)
-        if (tidy_ups[i] == tidy)
-            return;
-    if (tidy_count < 4) {
-        tidy_ups[tidy_count] = tidy;
-        tidy_count = tidy_count + 1;
-    }
+    // No signals for a reader gone away or a file too large: such a write
+    // fails, and is reported. The extended intermediates need the x87 unit
+    // at its full 64-bit significand, where MinGW-w64's startup leaves it.
 }
 
 } // namespace tabfunc::platform

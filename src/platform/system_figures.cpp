@@ -1,5 +1,7 @@
 #include "platform/system_figures.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +123,20 @@ std::uint64_t cgroup_memory_left(const char *proc_self_cgroup, const std::string
                                                 "total_inactive_file"}));
     }
     return least;
+}
+
+bool read_system_file(const std::string &path, std::string &text) {
+    // Absolute: the folder is not asked.
+    Handle h = no_handle;
+    FileInfo info;
+    std::size_t got = 0;
+    text.assign(64 * 1024, '\0');
+    const bool ok = open_at(Folder{}, path.c_str(), read | follow, h) == 0 &&
+                    info_of(h, info) == 0 && info.kind == Kind::regular &&
+                    read_at(h, text.data(), text.size(), 0, got) == 0;
+    close(h);
+    text.resize(got);
+    return ok && got > 0;
 }
 
 std::uint64_t usable_bytes(std::uint64_t free_blocks, std::uint64_t available_blocks,

@@ -30,7 +30,6 @@ bool fails(const char *call, int fd) {
 extern "C" int close(int fd) {
     static const auto real_close = shim::real<int (*)(int)>("close");
     const bool fail = fails("close", fd);
-    shim::forget(fd);
     const int result = real_close(fd);
     if (fail && result == 0) {
         errno = EIO;

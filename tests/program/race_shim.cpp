@@ -9,8 +9,6 @@
 //   file; renameat and linkat: the new name);
 // - TABFUNC_TEST_RACE_DO: a shell command run then, in the working folder,
 //   once, or before every such call with TABFUNC_TEST_RACE_EVERY=1.
-// And TABFUNC_TEST_NO_UNNAMED=1 has every open of a file without a name
-// (O_TMPFILE) fail as on a system that has none.
 
 #include <cerrno>
 #include <cstdarg>
@@ -95,10 +93,6 @@ extern "C" int openat(int folder, const char *path, int flags, ...) {
     const mode_t mode =
         (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
     va_end(rest);
-    if ((flags & O_TMPFILE) == O_TMPFILE && setting("TABFUNC_TEST_NO_UNNAMED") != nullptr) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
     before("openat", path);
     return real_openat(folder, path, flags, mode);
 }

@@ -329,36 +329,34 @@ TEST(SharedFolder, APlantedLinkIsFollowedOnlyWhereTheKernelFollowsIt) {
 }
 
 // Temporary files are the victim's alone from the first byte to the last:
-// at every moment one has a name (made, locked, linked in or renamed over
-// its table), no one else may read it, and it never has more than the
-// table it replaces; with or without files made without a name.
+// at every moment one has a name (made, locked, renamed over its table),
+// no one else may read it, and it never has more than the table it
+// replaces.
 TEST(SharedFolder, TemporaryTablesArePrivateAtEveryMoment) {
     NEEDS_TWO_USERS();
     NEEDS_SHIM();
-    for (const bool unnamed : {true, false}) {
+    for (const char *moment : {"flock", "renameat"}) {
         TempDir dir;
         share(dir, true);
         for (const char *name : {"f1.txt", "f2.txt", "f3.txt", "approximation.txt"}) {
             dir.plant(name, "0 earlier \n");
             give(dir.path() / name, victim, victim, name[1] == '1' ? 0644 : 0600);
         }
-        const std::string log = "stat -c '%a %n' .*.tmp >> modes.log 2>/dev/null; true";
+        const bool made = moment[0] == 'f';
         std::vector<std::pair<std::string, std::string>> environment = {
             {"LD_PRELOAD", RACE_SHIM},
-            {"TABFUNC_TEST_RACE_CALL", unnamed ? "renameat" : "flock"},
-            {"TABFUNC_TEST_RACE_FILE", unnamed ? "*.txt" : ".*.txt.*.tmp"},
-            {"TABFUNC_TEST_RACE_DO", log},
+            {"TABFUNC_TEST_RACE_CALL", moment},
+            {"TABFUNC_TEST_RACE_FILE", made ? ".*.txt.*.tmp" : "*.txt"},
+            {"TABFUNC_TEST_RACE_DO", "stat -c '%a %n' .*.tmp >> modes.log 2>/dev/null; true"},
             {"TABFUNC_TEST_RACE_EVERY", "1"}};
-        if (!unnamed)
-            environment.push_back({"TABFUNC_TEST_NO_UNNAMED", "1"});
         const RunResult r = run_program(dir, typical_input, as(victim, environment));
         EXPECT_EQ(r.status, 0) << r.err;
         const auto seen = testing_support::bare_lines_of(dir.read("modes.log"));
         EXPECT_GE(seen.size(), 4u) << "no temporary file was seen";
         for (const std::string &line : seen) {
             const bool cubes = line.find(".f1.txt.") != std::string::npos;
-            EXPECT_TRUE(line.starts_with("600 ") || (cubes && unnamed && line.starts_with("644 ")))
-                << line;
+            EXPECT_TRUE(line.starts_with("600 ") || (cubes && !made && line.starts_with("644 ")))
+                << moment << ": " << line;
         }
     }
 }
@@ -426,8 +424,8 @@ TEST(SharedFolder, NamesTheOtherUserTookAreNeitherTakenNorTouched) {
     share(dir, true);
     std::vector<std::string> planted;
     for (int pid = 1; pid <= 300; ++pid)
-        for (const char *name : {"f1.txt", "f2.txt"})
-            planted.push_back("." + std::string(name) + "." + std::to_string(pid) + ".0.tmp");
+        for (const std::string name : {".f1.txt.", ".f2.txt."})
+            planted.push_back(name + std::to_string(pid) + ".0.tmp");
     for (int i = 0; i < 100; ++i) {
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016x", i);
@@ -445,11 +443,11 @@ TEST(SharedFolder, NamesTheOtherUserTookAreNeitherTakenNorTouched) {
         EXPECT_EQ(dir.read(name), "the other user's") << name;
 }
 
-// Where no file can be made without a name, a run tidying the leftovers of
-// f1.txt may meet the temporary file another run has just made, before
-// that run has locked it: it may remove it, and the other run then makes
-// another. Both runs end well, and f1.txt is the last one's.
-TEST(SharedFolder, WithoutUnnamedFilesTwoRunsKeepEachTheirOwn) {
+// A run tidying the leftovers of f1.txt may meet the temporary file another
+// run has just made, before that run has locked it: it may remove it, and
+// the other run then makes another. Both runs end well, and f1.txt is the
+// last one's.
+TEST(SharedFolder, TwoRunsKeepEachTheirOwnTemporaryFiles) {
     NEEDS_TWO_USERS();
     NEEDS_SHIM();
     TempDir dir;
@@ -465,7 +463,6 @@ TEST(SharedFolder, WithoutUnnamedFilesTwoRunsKeepEachTheirOwn) {
     std::thread a([&] {
         RunOptions options =
             as(victim, race("flock", ".f1.txt.*.tmp", "echo made > made.fifo; flock go.lock true"));
-        options.environment.push_back({"TABFUNC_TEST_NO_UNNAMED", "1"});
         options.timeout_seconds = 60;
         first = run_program(dir, "0 2 0.5 1 0.3", options);
     });
@@ -474,13 +471,12 @@ TEST(SharedFolder, WithoutUnnamedFilesTwoRunsKeepEachTheirOwn) {
     // for its word, should the run never come to it).
     const int made = ::open((dir.path() / "made.fifo").c_str(), O_RDWR);
     struct pollfd word = {made, POLLIN, 0};
-    ASSERT_EQ(::poll(&word, 1, 60000), 1) << "the first run never made its temporary file";
+    const bool waiting = ::poll(&word, 1, 60000) == 1;
     ::close(made);
-    const RunResult second =
-        run_program(dir, typical_input,
-                    as(victim, {{"TABFUNC_TEST_NO_UNNAMED", "1"}, {"LD_PRELOAD", RACE_SHIM}}));
+    const RunResult second = run_program(dir, typical_input, as(victim));
     go.reset();
     a.join();
+    ASSERT_TRUE(waiting) << "the first run never made its temporary file";
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
