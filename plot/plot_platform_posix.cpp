@@ -5,6 +5,7 @@
 
 #include "files/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -86,10 +87,9 @@ int start_child(const std::string &program, const std::vector<std::string> &argv
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<std::string> words(argv);
-    std::vector<char *> pointers;
-    for (std::string &word : words)
-        pointers.push_back(word.data());
-    pointers.push_back(nullptr);
+    std::vector<char *> pointers(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), pointers.begin(),
+                   [](std::string &word) { return word.data(); });
     pid_t child = 0;
     const int error =
         ::posix_spawn(&child, program.c_str(), &actions, &attributes, pointers.data(), environ);

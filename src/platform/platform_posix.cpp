@@ -106,10 +106,12 @@ int open_folder(const std::string &path, Folder &folder) {
 }
 
 int open_at(const Folder &folder, const char *name, unsigned how, Handle &h) {
-    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (how & follow ? 0 : O_NOFOLLOW);
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | ((how & follow) != 0 ? 0 : O_NOFOLLOW);
     flags |= (how & read) && (how & write) ? O_RDWR : (how & write) ? O_WRONLY : O_RDONLY;
-    flags |= how & exclusive ? O_CREAT | O_EXCL | O_NOFOLLOW : how & create ? O_CREAT : 0;
-    const mode_t mode = how & exclusive ? 0600 : 0666;
+    flags |= (how & exclusive) != 0 ? O_CREAT | O_EXCL | O_NOFOLLOW
+             : (how & create) != 0  ? O_CREAT
+                                    : 0;
+    const mode_t mode = (how & exclusive) != 0 ? 0600 : 0666;
     return opened(retried([&] { return ::openat(fd(folder.handle), name, flags, mode); }), h);
 }
 

@@ -5,12 +5,14 @@
 #define _CRT_RAND_S
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <iterator>
 #include <windows.h>
 
 namespace tabfunc::platform {
@@ -22,20 +24,18 @@ HANDLE win(Handle h) {
 }
 
 int failed(DWORD error = ::GetLastError()) {
-    static const struct {
-        DWORD error;
-        int value;
-    } table[] = {{ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},
-                 {ERROR_ACCESS_DENIED, EACCES},     {ERROR_PRIVILEGE_NOT_HELD, EACCES},
-                 {ERROR_FILE_EXISTS, EEXIST},       {ERROR_ALREADY_EXISTS, EEXIST},
-                 {ERROR_DISK_FULL, ENOSPC},         {ERROR_HANDLE_DISK_FULL, ENOSPC},
-                 {ERROR_SHARING_VIOLATION, EBUSY},  {ERROR_LOCK_VIOLATION, EBUSY},
-                 {ERROR_NOT_ENOUGH_MEMORY, ENOMEM}, {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
-                 {ERROR_NOT_SUPPORTED, ENOTSUP},    {ERROR_INVALID_FUNCTION, ENOTSUP}};
-    for (const auto &row : table)
-        if (row.error == error)
-            return row.value;
-    return EIO;
+    static const std::pair<DWORD, int> table[] = {
+        {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},
+        {ERROR_ACCESS_DENIED, EACCES},     {ERROR_PRIVILEGE_NOT_HELD, EACCES},
+        {ERROR_FILE_EXISTS, EEXIST},       {ERROR_ALREADY_EXISTS, EEXIST},
+        {ERROR_DISK_FULL, ENOSPC},         {ERROR_HANDLE_DISK_FULL, ENOSPC},
+        {ERROR_SHARING_VIOLATION, EBUSY},  {ERROR_LOCK_VIOLATION, EBUSY},
+        {ERROR_NOT_ENOUGH_MEMORY, ENOMEM}, {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+        {ERROR_NOT_SUPPORTED, ENOTSUP},    {ERROR_INVALID_FUNCTION, ENOTSUP},
+        {ERROR_INVALID_HANDLE, EBADF}};
+    const auto row = std::find_if(std::begin(table), std::end(table),
+                                  [error](const auto &r) { return r.first == error; });
+    return row != std::end(table) ? row->second : EIO;
 }
 
 int done(BOOL ok) {
@@ -137,13 +137,16 @@ int open_folder(const std::string &path, Folder &folder) {
 
 int open_at(const Folder &folder, const char *name, unsigned how, Handle &h) {
     char path[MAX_PATH * 2];
-    DWORD access = (how & read ? GENERIC_READ : 0) | (how & write ? GENERIC_WRITE : 0);
-    if (how & exclusive) // and then given its place, its security, or removed, by this handle
+    DWORD access =
+        ((how & read) != 0 ? GENERIC_READ : 0) | ((how & write) != 0 ? GENERIC_WRITE : 0);
+    if ((how & exclusive) !=
+        0) // and then given its place, its security, or removed, by this handle
         access |= GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER;
-    const DWORD disposition = how & exclusive ? CREATE_NEW
-                              : how & create  ? OPEN_ALWAYS
-                                              : OPEN_EXISTING;
-    const DWORD flags = how & follow && !(how & exclusive) ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
+    const DWORD disposition = (how & exclusive) != 0 ? CREATE_NEW
+                              : (how & create) != 0  ? OPEN_ALWAYS
+                                                     : OPEN_EXISTING;
+    const DWORD flags =
+        (how & follow) != 0 && (how & exclusive) == 0 ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
     const HANDLE file = ::CreateFileA(joined(folder, name, path), access,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
@@ -179,14 +182,14 @@ int info_of(Handle h, FileInfo &info) {
     if (!::GetFileInformationByHandle(win(h), &about))
         return failed();
     const DWORD a = about.dwFileAttributes;
-    info.kind = a & FILE_ATTRIBUTE_REPARSE_POINT ? Kind::link
-                : a & FILE_ATTRIBUTE_DIRECTORY   ? Kind::folder
-                                                 : Kind::regular;
+    info.kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? Kind::link
+                : (a & FILE_ATTRIBUTE_DIRECTORY) != 0   ? Kind::folder
+                                                        : Kind::regular;
     info.size = std::uint64_t{about.nFileSizeHigh} << 32 | about.nFileSizeLow;
     info.device = about.dwVolumeSerialNumber;
     info.inode = std::uint64_t{about.nFileIndexHigh} << 32 | about.nFileIndexLow;
     info.links = about.nNumberOfLinks;
-    info.mode = a & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
+    info.mode = (a & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     info.mine = owned_by_me(win(h));
     info.others_may_write = false;
     return 0;
@@ -337,7 +340,7 @@ int give_mode(Handle to, std::uint32_t mode) {
     if (!::GetFileInformationByHandleEx(win(to), FileBasicInfo, &basic, sizeof basic))
         return failed();
     basic.FileAttributes = (basic.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) |
-                           (mode & 0222 ? 0 : FILE_ATTRIBUTE_READONLY);
+                           ((mode & 0222) != 0 ? 0 : FILE_ATTRIBUTE_READONLY);
     if (basic.FileAttributes == 0)
         basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     return done(::SetFileInformationByHandle(win(to), FileBasicInfo, &basic, sizeof basic));
