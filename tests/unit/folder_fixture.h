@@ -16,6 +16,15 @@
 #include <sstream>
 #include <string>
 
+// The web page's file system (emscripten's, here over node's) has one user
+// and no locks, hard links or FIFOs, and follows a link where it should
+// not: the primitives there are the simple single-user ones.
+#ifdef __EMSCRIPTEN__
+#define SKIP_ON_THE_PAGES_FILE_SYSTEM(what) GTEST_SKIP() << "emscripten's file system has no " what
+#else
+#define SKIP_ON_THE_PAGES_FILE_SYSTEM(what)
+#endif
+
 namespace testing_support {
 
 class Folder {

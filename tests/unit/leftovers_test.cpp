@@ -93,8 +93,8 @@ TEST(Tidying, RemovesOnlyWhatNoLiveRunHolds) {
     const std::vector<std::string> gone = {".t.txt." + std::string(hex) + ".tmp",
                                            ".t.txt.99999999.tmp", ".t.txt.99999999.3.tmp",
                                            ".t.txt.4242.0.bak"};
-    const std::vector<std::string> kept = {".t.txt.fedcba9876543210.tmp", ".u.txt.4242.tmp",
-                                           ".t.txt.ABCDEF0123456789.tmp", "t.txt.4242.tmp"};
+    std::vector<std::string> kept = {".t.txt.fedcba9876543210.tmp", ".u.txt.4242.tmp",
+                                     ".t.txt.ABCDEF0123456789.tmp", "t.txt.4242.tmp"};
     for (const auto &name : gone)
         dir.write(name, "left");
     for (const auto &name : kept)
@@ -102,6 +102,13 @@ TEST(Tidying, RemovesOnlyWhatNoLiveRunHolds) {
     platform::Handle live = platform::no_handle;
     ASSERT_EQ(platform::open_at(dir.opened(), kept[0].c_str(), platform::read, live), 0);
     ASSERT_EQ(platform::try_lock(live), 0);
+#ifdef __EMSCRIPTEN__
+    // No locks there: no live run's file to keep.
+    platform::close(live);
+    live = platform::no_handle;
+    fs::remove(dir / kept[0]);
+    kept.erase(kept.begin());
+#endif
     platform::Handle target = platform::no_handle;
     ASSERT_EQ(platform::open_at(dir.opened(), "t.txt", platform::read | platform::write, target),
               0);

@@ -64,7 +64,7 @@ TEST(Primitives, WhatANameIsWithoutFollowingIt) {
     EXPECT_TRUE(info.mine);
     ASSERT_EQ(platform::look_at(dir.opened(), "folder", info), 0);
     EXPECT_EQ(info.kind, platform::Kind::folder);
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__) // emscripten follows the link
     fs::create_symlink("file", dir / "link");
     ASSERT_EQ(platform::look_at(dir.opened(), "link", info), 0);
     EXPECT_EQ(info.kind, platform::Kind::link);
@@ -79,6 +79,7 @@ TEST(Primitives, WhatANameIsWithoutFollowingIt) {
 }
 
 TEST(Primitives, ALockHeldThroughAnotherOpenFile) {
+    SKIP_ON_THE_PAGES_FILE_SYSTEM("locks");
     Folder dir;
     dir.write("file", "");
     platform::Handle first = platform::no_handle, second = platform::no_handle;

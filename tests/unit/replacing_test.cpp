@@ -70,6 +70,7 @@ TEST(Replacing, ByANewFileWholeOrNotAtAll) {
 // once the file is whole, and puts the earlier text back when the
 // rewriting is given up.
 TEST(Replacing, AHardLinkedFileInPlaceWithAWholeKeptCopyFirst) {
+    SKIP_ON_THE_PAGES_FILE_SYSTEM("hard links");
     for (const bool finished : {true, false}) {
         Folder dir;
         dir.write("t.txt", "earlier, hard linked");
@@ -131,6 +132,7 @@ mode_t mode_of(const fs::path &p) {
 // FIFO no one reads (opening it to write would wait for ever), a loop of
 // links; a link into a folder that is not there is not followed into one.
 TEST(Replacing, FifosLoopsAndLinksNowhereAreRefusedAtOnce) {
+    SKIP_ON_THE_PAGES_FILE_SYSTEM("FIFOs, and follows links of its own");
     Folder dir;
     ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
     fs::create_symlink("fifo.txt", dir / "to-fifo.txt");
@@ -160,6 +162,7 @@ TEST(Replacing, FifosLoopsAndLinksNowhereAreRefusedAtOnce) {
 // resolved by the program: the file it leads to is rewritten in place, its
 // kept copy beside the link, in the folder written to; the link stays.
 TEST(Replacing, ALinkIsFollowedAndItsFileRewrittenInPlace) {
+    SKIP_ON_THE_PAGES_FILE_SYSTEM("links of the system's kind");
     Folder dir;
     fs::create_directory(dir / "elsewhere");
     dir.write("elsewhere/t.txt", "earlier");
