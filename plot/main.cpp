@@ -97,6 +97,6 @@ int main(int argc, char **argv) {
     } catch (const std::bad_alloc &) {
         tabfunc::complain("not enough memory for the run's tables; expected a smaller run");
     }
-    tabfunc::console().flush();
+    tabfunc::finish_output();
     return status != 0 ? status : tabfunc::exit_status();
 }

@@ -122,6 +122,6 @@ int main(int argc, char **argv) {
         console().flush();
         tabfunc::complain("not enough memory; expected a larger step or a shorter interval");
     }
-    console().flush();
+    tabfunc::finish_output();
     return tabfunc::exit_status();
 }

@@ -3,7 +3,9 @@
 
 #include "files/parts.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace tabfunc::files {
 
@@ -41,6 +43,8 @@ int last_line_end(Handle h, std::uint64_t size, std::uint64_t &end) {
 int Appending::begin(const platform::Folder &folder, const char *name) {
     using namespace platform;
     abandon();
+    folder_ = &folder;
+    name_ = name;
     // Step 1: the file opened as a shell's >> opens it, links followed as
     // the kernel follows them: for reading too where this user may (its
     // last line is looked at), for writing alone where not (mode 200).
@@ -63,16 +67,19 @@ int Appending::begin(const platform::Folder &folder, const char *name) {
     if (error == 0 && (error = info_of(file_, info)) == 0 && info.kind != Kind::regular)
         error = info.kind == Kind::folder ? EISDIR : not_a_regular_file;
     // Step 2: another run's block first, whole: then the size is this run's
-    // to start from.
+    // to start from, once a block that a run now gone left unfinished (a
+    // killed run's, or one a lost power cut) is rolled back.
     if (error == 0)
         error = wait_for_lock(file_, Note::Kind::waiting_for_history, name);
     if (error == 0)
+        error = tidy_leftovers(folder, name_, file_);
+    if (error == 0)
         error = info_of(file_, info);
     // Step 3: where this run's lines go. A cut last line (what a run killed
-    // while writing, or a lost power, may leave) is written over, so that
-    // no cut value is ever completed into one that reads as whole, and kept
-    // for the way back; one longer than any line of the program's is no cut
-    // value, and is ended as a line of its own instead.
+    // while writing may leave) is written over, so that no cut value is
+    // ever completed into one that reads as whole, and kept for the way
+    // back; one longer than any line of the program's is no cut value, and
+    // is ended as a line of its own instead.
     UndoStep step;
     step.kind = UndoStep::cut_back;
     step.folder = &folder;
@@ -82,6 +89,7 @@ int Appending::begin(const platform::Folder &folder, const char *name) {
     std::uint64_t whole = info.size;
     if (error == 0 && readable && info.size > 0)
         error = last_line_end(file_, info.size, whole);
+    bool end_the_line = false;
     if (error == 0 && whole < info.size) {
         const std::uint64_t cut = info.size - whole;
         std::size_t got = 0;
@@ -90,16 +98,30 @@ int Appending::begin(const platform::Folder &folder, const char *name) {
             got == cut) {
             step.cut_size = got;
             step.at = whole;
-        } else if (error == 0) {
-            error = write_at(file_, "\n", 1, info.size);
-            step.at = info.size + 1;
-            step.cut_size = 0;
+        } else {
+            end_the_line = error == 0;
         }
     }
+    // Step 4: the record of where the block begins, and of the cut line it
+    // writes over, on the disk, name and all, before the block's first
+    // byte: what a run that does not finish leaves is rolled back by it.
+    Kept what;
+    if (error == 0)
+        error = make_beside(folder, name_, ".bak", record_, record_name_);
+    if (error == 0 &&
+        (error = make_kept_copy(readable ? file_ : no_handle, info, step.at, record_, what)) == 0)
+        error = sync(folder.handle);
+    if (error == 0 && end_the_line) {
+        error = write_at(file_, "\n", 1, info.size);
+        step.at = info.size + 1;
+    }
+    step.kept = record_;
+    std::memcpy(step.name, record_name_.c_str(),
+                std::min(record_name_.size() + 1, sizeof step.name));
     if (error == 0)
         error = seek(file_, step.at);
     if (error != 0) {
-        if (step.at != info.size && step.cut_size == 0)
+        if (end_the_line)
             set_size(file_, info.size);
         end();
         return error;
@@ -132,6 +154,13 @@ int Appending::finish() {
         abandon();
         return error;
     }
+    // The block kept: its record goes (its removal made durable with the
+    // folder's, before the run ends).
+    set_undo(undo_, UndoStep{});
+    FileInfo info;
+    if (info_of(record_, info) == 0)
+        remove_if_same(*folder_, record_, record_name_, info);
+    changed_names_in(*folder_);
     end();
     return 0;
 }
@@ -144,10 +173,18 @@ void Appending::abandon() {
 }
 
 void Appending::end() {
+    if (record_ != no_handle && undo_ < 0) {
+        // Given up before the block began: its record is not wanted.
+        FileInfo info;
+        if (platform::info_of(record_, info) == 0)
+            remove_if_same(*folder_, record_, record_name_, info);
+    }
     set_undo(undo_, UndoStep{});
     release_undo(undo_);
     platform::close(file_);
-    file_ = no_handle;
+    platform::close(record_);
+    file_ = record_ = no_handle;
+    record_name_.clear();
 }
 
 } // namespace tabfunc::files

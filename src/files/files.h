@@ -57,6 +57,11 @@ void on_interruption(void (*tidy)());
 // a device or a socket; a folder that takes no new file).
 std::string error_text(int error);
 
+// Makes every name the journals have changed since the last call (a table
+// renamed into place, a kept copy or a record removed) durable: each
+// folder's names synced once. 0, or the error of a folder that could not.
+int make_durable();
+
 // The working folder, opened once, at first use; its error in `error`.
 const platform::Folder &working_folder(int &error);
 
@@ -116,7 +121,9 @@ class Replacement {
 
 // A file appended to. begin refuses what Replacement's does; the lines go
 // to handle(), as text, from the start of a line; finish keeps them, and on
-// an error takes them back, as abandon does.
+// an error takes them back, as abandon does. A record beside the file of
+// where the block began lets the next run roll back a block that a killed
+// run or a lost power left unfinished.
 class Appending {
   public:
     Appending() = default;
@@ -134,7 +141,11 @@ class Appending {
   private:
     void end();
 
+    const platform::Folder *folder_ = nullptr;
+    std::string name_;
     platform::Handle file_ = platform::no_handle;
+    platform::Handle record_ = platform::no_handle; // where the block began, on the disk
+    std::string record_name_;
     std::uint64_t start_ = 0, size_before_ = 0;
     int undo_ = -1;
 };

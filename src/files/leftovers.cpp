@@ -95,7 +95,16 @@ int tidy_leftovers(const platform::Folder &folder, const std::string &name,
     platform::FileInfo into;
     if (target != platform::no_handle && platform::info_of(target, into) != 0)
         target = platform::no_handle;
-    int result = 0;
+    // The whole kept copies of the very file, held (and locked) until the
+    // earliest of them, by its offset, has gone back: it holds the file as
+    // it was before the first run that did not finish.
+    struct Copy {
+        std::string entry;
+        platform::Handle h;
+        platform::FileInfo info;
+        Kept what;
+    };
+    std::vector<Copy> copies;
     for (const std::string &entry : entries) {
         bool old = false;
         const bool temporary = is_beside_name(entry, name, ".tmp", old);
@@ -111,33 +120,40 @@ int tidy_leftovers(const platform::Folder &folder, const std::string &name,
         const bool ours = opened == 0 && platform::info_of(h, info) == 0 &&
                           info.kind == platform::Kind::regular && info.links == 1 && info.mine &&
                           !info.others_may_write;
+        Kept what;
         if (!ours) {
             if (!temporary)
                 tell_once(Note::Kind::kept_copy_not_ours, name, entry);
-        } else if (platform::try_lock(h) != platform::lock_held) {
-            // No live run holds it: what a run now gone left.
-            std::uint64_t device = 0, inode = 0, length = 0;
-            bool remove = true;
-            if (!temporary && !old && whole_kept_copy(h, info.size, device, inode, length)) {
-                if (target == platform::no_handle || device != into.device || inode != into.inode) {
-                    tell_once(Note::Kind::kept_copy_of_another, name, entry);
-                    remove = false;
-                } else if (const int error =
-                               wait_for_lock(target, Note::Kind::waiting_for_lock, name)) {
-                    result = error;
-                    remove = false;
-                } else {
-                    static char buffer[1 << 16];
-                    remove = put_back(h, length, target, buffer, sizeof buffer) == 0 &&
-                             platform::sync(target) == 0;
-                }
-            }
-            if (remove)
-                remove_if_same(folder, h, entry, info);
+        } else if (platform::try_lock(h) == platform::lock_held) {
+            // A live run's.
+        } else if (temporary || old || !whole_kept_copy(h, info.size, what)) {
+            remove_if_same(folder, h, entry, info); // a run now gone left it, unfinished
+        } else if (target == platform::no_handle || what.device != into.device ||
+                   what.inode != into.inode) {
+            tell_once(Note::Kind::kept_copy_of_another, name, entry);
+        } else {
+            copies.push_back({entry, h, info, what});
+            continue;
         }
         platform::close(h);
     }
-    return result;
+    int result = 0;
+    if (!copies.empty()) {
+        const Copy &first =
+            *std::min_element(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+                return a.what.offset < b.what.offset;
+            });
+        static char buffer[1 << 16];
+        if ((result = wait_for_lock(target, Note::Kind::waiting_for_lock, name)) == 0 &&
+            (result = put_back(first.h, first.what, target, buffer, sizeof buffer)) == 0)
+            result = platform::sync(target);
+    }
+    for (const Copy &copy : copies) {
+        if (result == 0)
+            remove_if_same(folder, copy.h, copy.entry, copy.info);
+        platform::close(copy.h);
+    }
+    return result == platform::lock_timed_out ? result : 0;
 }
 
 } // namespace tabfunc::files

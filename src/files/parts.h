@@ -23,10 +23,10 @@ struct UndoStep {
     platform::Handle file = platform::no_handle; // remove_name: the temporary; else the file
     platform::Handle kept = platform::no_handle; // put_back: the kept copy
     std::uint64_t size = 0; // put_back: the kept length; cut_back: the size before the run
-    std::uint64_t at = 0;   // cut_back: where the cut line was
+    std::uint64_t at = 0;   // put_back: the kept offset; cut_back: where the cut line was
     std::size_t cut_size = 0;
     char cut[4096] = {};
-    char name[256] = {}; // remove_name: the temporary; put_back: the kept copy
+    char name[256] = {}; // remove_name: the temporary; put_back, cut_back: the kept copy
 };
 
 // A free slot, or -1 (never: there are more than the files ever in flight).
@@ -44,6 +44,9 @@ void undo_now(int slot);
 void undo_everything();
 
 // ---- Notes and waits (waits.cpp) ----------------------------------------
+
+// A name in `folder` has changed: make_durable syncs it.
+void changed_names_in(const platform::Folder &folder);
 
 void tell(Note::Kind kind, const std::string &name, const std::string &detail = "");
 // The same, at most once a run for each `detail`.
@@ -87,27 +90,36 @@ int tidy_leftovers(const platform::Folder &folder, const std::string &name,
 
 // ---- Kept copies (kept_copy.cpp) ------------------------------------------
 //
-// A kept copy holds a record, then the bytes of the file it keeps: the
-// record names that file (device and inode), the bytes' number and their
-// checksum, so that a copy cut while it was made, or one that is not what
-// it claims, is never put back.
+// A kept copy holds a record, then bytes of the file it keeps, from an
+// offset to its end: all of a table rewritten in place (offset 0), or the
+// cut last line of the history that this run's block is written over (the
+// offset where that line begins; no bytes where there is none), so that
+// putting it back rolls the block back. The record names the file (device
+// and inode), the offset, the bytes' number and a checksum of it all, so
+// that a copy cut while it was made, or one that is not what it claims,
+// is never put back.
 
-inline constexpr std::size_t record_size = 88;
+inline constexpr std::size_t record_size = 105;
 
-// Copies all of `from` (the file `identity` describes) into `kept` after
-// a record, the record written last, and syncs `kept`: its length in
-// `length`. 0, or the error.
-int make_kept_copy(platform::Handle from, const platform::FileInfo &identity, platform::Handle kept,
-                   std::uint64_t &length);
+struct Kept {
+    std::uint64_t device = 0, inode = 0; // the file kept
+    std::uint64_t offset = 0, length = 0;
+};
+
+// Copies `from` (the file `identity` describes) from `offset` to its end
+// (nothing, for no_handle: a file that cannot be read, with nothing to
+// keep) into `kept` after a record, the record written last, and syncs
+// `kept`. 0, or the error.
+int make_kept_copy(platform::Handle from, const platform::FileInfo &identity, std::uint64_t offset,
+                   platform::Handle kept, Kept &what);
 
 // Whether `kept` (`size` bytes) holds a whole copy, by its record; what it
-// keeps in `device`, `inode` and `length`.
-bool whole_kept_copy(platform::Handle kept, std::uint64_t size, std::uint64_t &device,
-                     std::uint64_t &inode, std::uint64_t &length);
+// keeps in `what`.
+bool whole_kept_copy(platform::Handle kept, std::uint64_t size, Kept &what);
 
-// Puts the `length` bytes of a kept copy back into `to`, cut to them.
-// Async-signal-safe on POSIX when `buffer` is the caller's own.
-int put_back(platform::Handle kept, std::uint64_t length, platform::Handle to, char *buffer,
+// Puts the kept bytes back into `to` at their offset, and cuts `to` after
+// them. Async-signal-safe on POSIX when `buffer` is the caller's own.
+int put_back(platform::Handle kept, const Kept &what, platform::Handle to, char *buffer,
              std::size_t buffer_size);
 
 } // namespace tabfunc::files

@@ -144,6 +144,7 @@ int Replacement::begin_in_place() {
         return EACCES; // what the user may not do to the file
     // Another run rewriting the same file waits for this one.
     FileInfo info;
+    Kept what;
     int error = wait_for_lock(target_, Note::Kind::waiting_for_lock, name_);
     if (error == 0)
         error = info_of(target_, info);
@@ -154,7 +155,11 @@ int Replacement::begin_in_place() {
     if (error == 0)
         error = make_beside(*folder_, name_, ".bak", kept_, kept_name_);
     if (error == 0)
-        error = make_kept_copy(target_, info, kept_, kept_length_);
+        error = make_kept_copy(target_, info, 0, kept_, what);
+    kept_length_ = what.length;
+    // Its name too: a lost power must not leave the file cut without it.
+    if (error == 0)
+        error = sync(folder_->handle);
     if (error != 0)
         return error;
     UndoStep step;
@@ -201,8 +206,10 @@ int Replacement::finish() {
         target_ = no_handle;
         if (error == 0)
             error = move_over(*folder_, temporary_, temporary_name_.c_str(), name_.c_str());
-        if (error == 0)
+        if (error == 0) {
             temporary_name_.clear(); // its name is the file's now
+            changed_names_in(*folder_);
+        }
     }
     if (error != 0) {
         abandon();
@@ -215,6 +222,7 @@ int Replacement::finish() {
         FileInfo info;
         if (info_of(kept_, info) == 0)
             remove_if_same(*folder_, kept_, kept_name_, info);
+        changed_names_in(*folder_);
     }
     end();
     return 0;
@@ -228,7 +236,7 @@ void Replacement::abandon() {
         static char buffer[1 << 16];
         FileInfo info;
         if (info_of(kept_, info) == 0 &&
-            put_back(kept_, kept_length_, target_, buffer, sizeof buffer) == 0) {
+            put_back(kept_, Kept{0, 0, 0, kept_length_}, target_, buffer, sizeof buffer) == 0) {
             sync(target_);
             set_undo(undo_, UndoStep{});
             remove_if_same(*folder_, kept_, kept_name_, info);

@@ -24,13 +24,16 @@ void undo(const UndoStep &s, char *copy_buffer) {
         platform::remove_at(*s.folder, s.file, s.name);
         break;
     case UndoStep::put_back:
-        if (put_back(s.kept, s.size, s.file, copy_buffer, sizeof buffer) == 0)
+        if (put_back(s.kept, Kept{0, 0, s.at, s.size}, s.file, copy_buffer, sizeof buffer) == 0)
             platform::remove_at(*s.folder, s.kept, s.name);
         break;
     case UndoStep::cut_back:
-        // The size before this run, and the cut line this run wrote over.
+        // The size before this run, and the cut line this run wrote over;
+        // then the history's record, no longer wanted.
         if (platform::set_size(s.file, s.size) == 0 && s.cut_size > 0)
             platform::write_at(s.file, s.cut, s.cut_size, s.at);
+        if (s.kept != platform::no_handle)
+            platform::remove_at(*s.folder, s.kept, s.name);
         break;
     case UndoStep::none:
         break;

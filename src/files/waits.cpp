@@ -44,6 +44,32 @@ std::string error_text(int error) {
     return platform::error_text(error);
 }
 
+namespace {
+const platform::Folder *changed[4] = {};
+} // namespace
+
+void changed_names_in(const platform::Folder &folder) {
+    for (const platform::Folder *&slot : changed) {
+        if (slot == &folder)
+            return;
+        if (slot == nullptr) {
+            slot = &folder;
+            return;
+        }
+    }
+    platform::sync(folder.handle); // room for no more: synced at once
+}
+
+int make_durable() {
+    int error = 0;
+    for (const platform::Folder *&slot : changed) {
+        if (slot != nullptr && error == 0)
+            error = platform::sync(slot->handle);
+        slot = nullptr;
+    }
+    return error;
+}
+
 double lock_timeout() {
     static const double seconds = [] {
         const char *text = std::getenv("TABFUNC_LOCK_TIMEOUT");

@@ -156,6 +156,12 @@ void TextOut::fail(int error) {
     complain(what);
 }
 
+void finish_output() {
+    if (const int error = files::make_durable())
+        complain("cannot write the working folder's names: " + error_words(error));
+    console().flush();
+}
+
 TextOut &console() {
     static TextOut *out = [] {
         static TextOut standard_output;

@@ -87,4 +87,9 @@ class TextOut {
 // The console: standard output, flushed before every read of an answer.
 TextOut &console();
 
+// The end of a run's output: every file written is on the disk, its name
+// too, before the console's last bytes go out; a folder whose names could
+// not be made durable is reported as a file that could not be written.
+void finish_output();
+
 } // namespace tabfunc

@@ -2,8 +2,9 @@
 // with Ctrl-C or a system stops a program: every table is the earlier
 // run's or the new one, whole; Interpol.txt keeps its earlier lines byte
 // for byte; a signal that can be caught leaves no temporary file, SIGKILL
-// at most one per table; and the next run leaves none and appends a block
-// of whole lines.
+// at most one table's and the history's record; and the next run leaves
+// none, rolls back a block the stopped run did not finish, and appends its
+// own.
 #include "run_program.h"
 #include "test_support.h"
 #include "typical_run.h"
@@ -124,25 +125,30 @@ TEST_P(Interrupted, NoFileLostAndTheNextRunWellFormed) {
     EXPECT_TRUE(finished_interpol.starts_with(interpol))
         << "Interpol.txt holds what the run never wrote";
 
+    // What SIGKILL may leave: a temporary table, the history's record of
+    // where this run's block began.
     const std::vector<std::string> left = strays(dir);
+    bool record = false;
     if (c.signal == SIGKILL) {
-        EXPECT_LE(left.size(), 1u) << "more temporary files than tables being written";
-        for (const auto &name : left)
-            EXPECT_TRUE(name.starts_with(".") && name.ends_with(".tmp")) << name;
+        EXPECT_LE(left.size(), 2u) << "more files than a table and the history being written";
+        for (const auto &name : left) {
+            record = record || name.starts_with(".Interpol.txt.");
+            EXPECT_TRUE(name.starts_with(".") && (name.ends_with(".tmp") || name.ends_with(".bak")))
+                << name;
+        }
     } else {
         EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
     }
 
-    // The next run tidies up and appends whole lines.
+    // The next run tidies up; a block the stopped run did not finish is
+    // rolled back (its record says where it began), and the next run's
+    // block follows the history whole.
     const RunResult next = testing_support::run_program(dir, typical_run::input);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_TRUE(strays(dir).empty());
-    const std::string after = next.files.at("Interpol.txt");
-    const std::string &block = typical_run::files.at("Interpol.txt");
-    ASSERT_TRUE(after.ends_with(block));
-    ASSERT_GT(after.size(), block.size());
-    EXPECT_EQ(after[after.size() - block.size() - 1], '\n') << "the block joined a cut line";
-    EXPECT_TRUE(after.starts_with(interpol));
+    const bool kept = interpol == finished_interpol && !record;
+    EXPECT_EQ(next.files.at("Interpol.txt"),
+              (kept ? interpol : earlier("Interpol.txt")) + typical_run::files.at("Interpol.txt"));
     for (const auto &name : tables)
         EXPECT_EQ(next.files.at(name), typical_run::files.at(name)) << name;
 }

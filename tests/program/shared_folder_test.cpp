@@ -103,11 +103,11 @@ std::string kept_copy_left(const TempDir &dir, const std::string &table, const s
     platform::Handle source = platform::no_handle, kept = platform::no_handle;
     platform::FileInfo identity;
     std::string name;
-    std::uint64_t length = 0;
     EXPECT_EQ(platform::open_at(folder, ".source", platform::read, source), 0);
     EXPECT_EQ(platform::look_at(folder, table.c_str(), identity), 0);
     EXPECT_EQ(tabfunc::files::make_beside(folder, table, ".bak", kept, name), 0);
-    EXPECT_EQ(tabfunc::files::make_kept_copy(source, identity, kept, length), 0);
+    tabfunc::files::Kept what;
+    EXPECT_EQ(tabfunc::files::make_kept_copy(source, identity, 0, kept, what), 0);
     platform::close(source);
     platform::close(kept);
     platform::close(folder.handle);

@@ -76,8 +76,8 @@ std::string make_kept(const Folder &dir, const std::string &earlier, const std::
     EXPECT_EQ(platform::open_at(dir.opened(), "source", platform::read, source), 0);
     EXPECT_EQ(platform::look_at(dir.opened(), of.c_str(), identity), 0);
     EXPECT_EQ(files::make_beside(dir.opened(), "t.txt", ".bak", kept, name), 0);
-    std::uint64_t length = 0;
-    EXPECT_EQ(files::make_kept_copy(source, identity, kept, length), 0);
+    files::Kept what;
+    EXPECT_EQ(files::make_kept_copy(source, identity, 0, kept, what), 0);
     platform::close(source);
     platform::close(kept);
     fs::remove(dir / "source");
@@ -177,8 +177,8 @@ TEST(KeptCopy, WholeOnlyAsMadeAndPutBackExactly) {
         dir.write(name, content);
         platform::Handle h = platform::no_handle;
         EXPECT_EQ(platform::open_at(dir.opened(), name.c_str(), platform::read, h), 0);
-        std::uint64_t device = 0, inode = 0, length = 0;
-        const bool is = files::whole_kept_copy(h, content.size(), device, inode, length);
+        files::Kept what;
+        const bool is = files::whole_kept_copy(h, content.size(), what);
         platform::close(h);
         return is;
     };
@@ -196,7 +196,9 @@ TEST(KeptCopy, WholeOnlyAsMadeAndPutBackExactly) {
     ASSERT_EQ(platform::open_at(dir.opened(), name.c_str(), platform::read, kept), 0);
     ASSERT_EQ(platform::open_at(dir.opened(), "t.txt", platform::write, target), 0);
     char buffer[4];
-    EXPECT_EQ(files::put_back(kept, earlier.size(), target, buffer, sizeof buffer), 0);
+    EXPECT_EQ(
+        files::put_back(kept, files::Kept{0, 0, 0, earlier.size()}, target, buffer, sizeof buffer),
+        0);
     platform::close(kept);
     platform::close(target);
     EXPECT_EQ(dir.read("t.txt"), earlier);

@@ -86,8 +86,9 @@ TEST(Replacing, AHardLinkedFileInPlaceWithAWholeKeptCopyFirst) {
             platform::FileInfo info, target;
             ASSERT_EQ(platform::open_at(dir.opened(), kept.begin()->c_str(), platform::read, h), 0);
             ASSERT_EQ(platform::info_of(h, info), 0);
-            std::uint64_t device = 0, inode = 0, length = 0;
-            EXPECT_TRUE(files::whole_kept_copy(h, info.size, device, inode, length));
+            files::Kept what;
+            EXPECT_TRUE(files::whole_kept_copy(h, info.size, what));
+            const std::uint64_t device = what.device, inode = what.inode, length = what.length;
             ASSERT_EQ(platform::look_at(dir.opened(), "link.txt", target), 0);
             EXPECT_EQ(device, target.device);
             EXPECT_EQ(inode, target.inode);
