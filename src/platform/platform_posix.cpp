@@ -297,9 +297,13 @@ int give_mode(Handle to, std::uint32_t mode) {
 }
 
 std::uint32_t new_file_mode() {
+#ifdef __EMSCRIPTEN__
+    return 0644; // its umask starts at 0777, and no file it makes heeds it
+#else
     const mode_t mask = ::umask(022); // read only by setting it, so set back at once
     ::umask(mask);
     return 0666 & ~mask;
+#endif
 }
 
 std::uint64_t free_space(Handle h, std::uint64_t &device) {

@@ -202,6 +202,7 @@ TEST(Replacing, PrivateWhileWrittenThenTheEarlierMode) {
 
 // A new file has the mode a shell's > gives it.
 TEST(Replacing, ANewFileHasTheModeOfTheUmask) {
+    SKIP_ON_THE_PAGES_FILE_SYSTEM("umask that its files heed (they are made 0644)");
     const mode_t mask = ::umask(027);
     Folder dir;
     files::Replacement r;
