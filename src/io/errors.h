@@ -42,6 +42,13 @@ void complain(std::string_view what);
 // more.
 void tell(std::string_view what);
 
+// Has `settle` run before each message (the output layer's: what was
+// written before it goes out first, and what was found meanwhile is told
+// first); messages told on the writer's thread are held until then, or
+// until write_held_messages.
+void before_each_message(void (*settle)());
+void write_held_messages();
+
 // 0, or 1 once anything has been complained about.
 int exit_status();
 

@@ -1,21 +1,98 @@
 #include "io/textout.h"
 
 #include "io/errors.h"
+#include "io/writer.h"
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 
 namespace tabfunc {
+
+// What the writer's jobs work on, shared with them so that a file's last
+// buffers and its end outlive the TextOut that wrote it: the destination,
+// its journal, two buffers (one filled while the other goes out), and the
+// first error found.
+struct TextOut::Sink {
+    enum class Mode { appending, borrowed, capture, replacing } mode;
+    std::string name;
+    platform::Handle fd = platform::no_handle;
+    files::Replacement replacement;
+    files::Appending appending;
+    std::string *captured = nullptr;
+    std::unique_ptr<char[]> buffers[2];
+    writer::Ticket tickets[2] = {0, 0}; // the last job of each buffer
+    writer::Ticket last = 0;            // the last job of the sink
+    int filling = 0;
+    std::atomic<int> error{0};
+    bool reported = false;
+
+    explicit Sink(Mode m, std::string_view n) : mode(m), name(n) {
+        for (auto &b : buffers)
+            b = std::make_unique<char[]>(capacity);
+    }
+};
+
+namespace {
+
+std::string (*error_words)(int) = files::error_text;
+
+// Sinks whose failure, if any, is yet to be told, in the order they were
+// opened. The program's thread alone uses it.
+std::deque<std::shared_ptr<TextOut::Sink>> untold;
+
+void tell_failure(TextOut::Sink &sink) {
+    const int error = sink.error.load();
+    if (error == 0 || sink.reported)
+        return;
+    sink.reported = true;
+    complain("cannot write " + sink.name + ": " + error_words(error));
+}
+
+// Told while the output settles: the messages are already in their order.
+bool output_settles = false;
+
+void settle_everything() {
+    if (!output_settles)
+        settle_output(true);
+}
+
+// A sink of a new destination, told of in its turn.
+std::shared_ptr<TextOut::Sink> new_sink(TextOut::Sink::Mode mode, std::string_view name) {
+    static const bool hooked = (before_each_message(settle_everything), true);
+    (void)hooked;
+    settle_output(false);
+    auto sink = std::make_shared<TextOut::Sink>(mode, name);
+    untold.push_back(sink);
+    return sink;
+}
+
+} // namespace
+
+void settle_output(bool wait) {
+    if (output_settles)
+        return;
+    output_settles = true;
+    if (wait)
+        writer::wait_all();
+    while (!untold.empty()) {
+        const std::shared_ptr<TextOut::Sink> sink = untold.front();
+        if (!writer::done(sink->last))
+            break; // told in its turn, later
+        untold.pop_front();
+        write_held_messages();
+        tell_failure(*sink);
+    }
+    write_held_messages();
+    output_settles = false;
+}
 
 TextOut::~TextOut() {
     close();
 }
-
-namespace {
-std::string (*error_words)(int) = files::error_text;
-} // namespace
 
 void TextOut::set_error_words(std::string (*words)(int error)) {
     error_words = words != nullptr ? words : files::error_text;
@@ -23,54 +100,53 @@ void TextOut::set_error_words(std::string (*words)(int error)) {
 
 void TextOut::open_replace(const char *name) {
     close();
-    name_ = name;
-    failed_ = false;
-    mode_ = Mode::replacing;
+    sink_ = new_sink(Sink::Mode::replacing, name);
     int error = 0;
     const platform::Folder &folder = files::working_folder(error);
     if (error == 0)
-        error = replacement_.begin(folder, name);
-    if (error != 0)
-        fail(error);
-    fd_ = replacement_.handle();
+        error = sink_->replacement.begin(folder, name);
+    sink_->fd = sink_->replacement.handle();
+    sink_->error = error;
+    buffer_ = sink_->buffers[0].get();
+    used_ = 0;
+    tell_failure(*sink_);
 }
 
 void TextOut::open_append(const char *name) {
     close();
-    name_ = name;
-    failed_ = false;
-    mode_ = Mode::appending;
+    sink_ = new_sink(Sink::Mode::appending, name);
     int error = 0;
     const platform::Folder &folder = files::working_folder(error);
     if (error == 0)
-        error = appending_.begin(folder, name);
-    if (error != 0)
-        fail(error);
-    fd_ = appending_.handle();
-    appended_at_ = appending_.start();
+        error = sink_->appending.begin(folder, name);
+    sink_->fd = sink_->appending.handle();
+    sink_->error = error;
+    buffer_ = sink_->buffers[0].get();
+    used_ = 0;
+    tell_failure(*sink_);
 }
 
 void TextOut::attach(platform::Handle fd, std::string_view name) {
     close();
-    name_ = name;
-    failed_ = false;
-    fd_ = fd;
-    mode_ = Mode::fd_borrowed;
+    sink_ = new_sink(Sink::Mode::borrowed, name);
+    sink_->fd = fd;
+    buffer_ = sink_->buffers[0].get();
+    used_ = 0;
 }
 
 void TextOut::capture(std::string *into) {
     close();
-    name_ = "captured output";
-    failed_ = false;
-    capture_ = into;
-    mode_ = Mode::capture;
+    sink_ = std::make_shared<Sink>(Sink::Mode::capture, "captured output");
+    sink_->captured = into;
+    buffer_ = sink_->buffers[0].get();
+    used_ = 0;
 }
 
 void TextOut::write(std::string_view text) {
     while (!text.empty()) {
         if (used_ == capacity)
             drain();
-        std::size_t n = std::min(text.size(), capacity - used_);
+        const std::size_t n = std::min(text.size(), capacity - used_);
         std::memcpy(buffer_ + used_, text.data(), n);
         used_ += n;
         text.remove_prefix(n);
@@ -78,85 +154,91 @@ void TextOut::write(std::string_view text) {
 }
 
 void TextOut::drain() {
-    if (mode_ == Mode::appending) {
-        drain_lines();
+    if (sink_ == nullptr) {
+        used_ = 0;
         return;
     }
-    if (mode_ == Mode::capture) {
-        capture_->append(buffer_, used_);
-    } else if (!failed_ && mode_ != Mode::closed && fd_ != platform::no_handle) {
-        if (const int error = platform::write_text(fd_, buffer_, used_))
-            fail(error);
+    Sink &s = *sink_;
+    if (s.mode == Sink::Mode::capture) {
+        s.captured->append(buffer_, used_);
+        used_ = 0;
+        return;
     }
-    used_ = 0;
-}
-
-void TextOut::drain_lines() {
-    // Whole lines only, the rest kept for the next piece, each write within
-    // one page of the file where it can be: the kernel lets SIGKILL stop a
-    // write between two pages only, so a run killed while it appends leaves
-    // whole lines, save a line that straddles two pages, cut at their
-    // boundary.
-    constexpr std::uint64_t page = 4096;
-    std::size_t out = 0;
-    while (out < used_ && !failed_ && fd_ != platform::no_handle) {
-        const auto room = static_cast<std::size_t>(page - appended_at_ % page);
-        std::size_t end = std::min(used_, out + room);
-        while (end > out && buffer_[end - 1] != '\n')
+    // Whole lines only for a file appended to, the rest kept for the next
+    // piece: whatever stops the run, what it appended is whole lines, or
+    // rolled back by the next run (files.h).
+    std::size_t end = used_;
+    if (s.mode == Sink::Mode::appending)
+        while (end > 0 && buffer_[end - 1] != '\n')
             --end;
-        if (end == out) { // a line across the boundary: up to its own end
-            end = std::min(used_, out + room);
-            while (end < used_ && buffer_[end - 1] != '\n')
-                ++end;
-            if (buffer_[end - 1] != '\n')
-                break; // not yet ended: kept
-        }
-        if (const int error = platform::write_text(fd_, buffer_ + out, end - out))
-            fail(error);
-        appended_at_ += end - out;
-        out = end;
+    if (end == 0 && used_ == capacity)
+        end = used_; // no line end in a whole buffer: never the case for a table
+    if (end > 0 && s.error.load() == 0) {
+        const int which = s.filling;
+        s.tickets[which] = s.last = writer::later([sink = sink_, which, end] {
+            if (sink->error.load() != 0)
+                return; // later output to a failed file is dropped
+            if (const int error = platform::write_text(sink->fd, sink->buffers[which].get(), end))
+                sink->error = error;
+            else if (sink->mode != Sink::Mode::borrowed)
+                platform::start_writeback(sink->fd);
+        });
+        // The other buffer, once the writer is done with it; what is left
+        // of a line goes with it.
+        s.filling = 1 - which;
+        char *next = s.buffers[s.filling].get();
+        writer::wait_for(s.tickets[s.filling]);
+        std::memcpy(next, buffer_ + end, used_ - end);
+        buffer_ = next;
+    } else if (s.error.load() != 0) {
+        end = used_; // dropped
     }
-    if (failed_)
-        out = used_;
-    std::memmove(buffer_, buffer_ + out, used_ - out);
-    used_ -= out;
+    std::memmove(buffer_, buffer_ + end, used_ - end);
+    used_ -= end;
 }
 
 void TextOut::flush() {
     drain();
+    if (sink_ == nullptr || sink_->mode == Sink::Mode::capture)
+        return;
+    writer::wait_for(sink_->last);
+    settle_output(false);
 }
 
 void TextOut::close() {
-    drain();
-    if (mode_ == Mode::appending && used_ > 0)
-        fail(EIO); // no line end to finish on: never the case for a table
-    used_ = 0;
-    if (mode_ == Mode::appending && fd_ != platform::no_handle) {
-        // Some file systems report a failed write only at the close.
-        if (failed_)
-            appending_.abandon();
-        else if (const int error = appending_.finish())
-            fail(error);
-    } else if (mode_ == Mode::replacing && fd_ != platform::no_handle) {
-        if (failed_)
-            replacement_.abandon();
-        else if (const int error = replacement_.finish())
-            fail(error);
-    }
-    fd_ = platform::no_handle;
-    capture_ = nullptr;
-    mode_ = Mode::closed;
-}
-
-void TextOut::fail(int error) {
-    if (failed_)
+    if (sink_ == nullptr)
         return;
-    failed_ = true;
-    std::string what = "cannot write " + name_ + ": " + error_words(error);
-    complain(what);
+    drain();
+    Sink &s = *sink_;
+    if (s.mode == Sink::Mode::appending && used_ > 0 && s.error.load() == 0)
+        s.error = EIO; // no line end to finish on: never the case for a table
+    used_ = 0;
+    if ((s.mode == Sink::Mode::replacing || s.mode == Sink::Mode::appending) &&
+        s.fd != platform::no_handle) {
+        // Some file systems report a failed write only at the close.
+        s.last = writer::later([sink = sink_] {
+            const bool replacing = sink->mode == Sink::Mode::replacing;
+            if (sink->error.load() != 0) {
+                if (replacing)
+                    sink->replacement.abandon();
+                else
+                    sink->appending.abandon();
+            } else if (const int error =
+                           replacing ? sink->replacement.finish() : sink->appending.finish()) {
+                sink->error = error;
+            }
+        });
+    } else if (s.mode == Sink::Mode::borrowed) {
+        writer::wait_for(s.last);
+    }
+    sink_.reset();
+    buffer_ = nullptr;
+    settle_output(false);
 }
 
 void finish_output() {
+    console().flush();
+    settle_output(true);
     if (const int error = files::make_durable())
         complain("cannot write the working folder's names: " + error_words(error));
     console().flush();

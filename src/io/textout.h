@@ -1,6 +1,9 @@
-// Buffered text output for the console and the table files. A destination
-// that cannot be written is reported once, through the error policy of
-// errors.h, and later output to it is dropped.
+// Buffered text output for the console and the table files. What is
+// written goes out on the writer's thread (writer.h) while the program goes
+// on, a buffer at a time, and a file's end (its sync and its move into
+// place) goes the same way. A destination that cannot be written is
+// reported once, through the error policy of errors.h, and later output to
+// it is dropped.
 #pragma once
 
 #include "files/files.h"
@@ -8,15 +11,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace tabfunc {
 
-// A text destination with its own buffer. Writes go to a file descriptor,
-// or to a string when capturing (tests). The first write error is reported
-// through `complain` with the destination's name; later output to it is
-// dropped, so one broken file gives one message.
+// A text destination with its own buffers. Writes go to a file or a
+// standard stream, or to a string when capturing (tests). The first write
+// error is reported through `complain` with the destination's name, when
+// the program next settles its output (before any message, at each new
+// file, at a flush, and at the end); later output to it is dropped, so
+// one broken file gives one message.
 class TextOut {
   public:
     static constexpr std::size_t capacity = 1 << 18;
@@ -43,13 +49,13 @@ class TextOut {
     void open_append(const char *name);
     // Writes to an already open handle that this object does not own.
     void attach(platform::Handle h, std::string_view name);
+    // Collects everything written into `into` instead, at once.
+    void capture(std::string *into);
     // The words for why a file cannot be written, after "cannot write
     // NAME: " (files::error_text unless the program gives its own).
     static void set_error_words(std::string (*words)(int error));
-    // Collects everything written into `into` instead of a descriptor.
-    void capture(std::string *into);
 
-    bool is_open() const { return mode_ != Mode::closed; }
+    bool is_open() const { return sink_ != nullptr; }
 
     // Pointer to at least `max_piece` free bytes; `commit` says how many
     // of them were filled.
@@ -61,35 +67,36 @@ class TextOut {
     void commit(const char *end) { used_ = static_cast<std::size_t>(end - buffer_); }
 
     void write(std::string_view text);
+    // Hands everything written over and waits until it is out, reporting
+    // a failure.
     void flush();
-    // Flushes, closes an owned descriptor and reports an error found there;
-    // a replacement is moved over its file, or given up after a failure.
+    // Hands everything written over, then the file's end: a replacement
+    // moved over its file, or given up after a failure; an append kept or
+    // taken back. The program goes on at once; finish_output waits.
     void close();
 
-  private:
-    enum class Mode { closed, appending, fd_borrowed, capture, replacing };
-    void drain();
-    void drain_lines();
-    void fail(int error);
+    struct Sink;
 
-    Mode mode_ = Mode::closed;
-    platform::Handle fd_ = platform::no_handle;
-    bool failed_ = false;
-    std::string name_;
-    std::string *capture_ = nullptr;
-    files::Replacement replacement_;
-    files::Appending appending_;
-    std::uint64_t appended_at_ = 0; // the appended file's size so far
+  private:
+    void drain();
+
+    std::shared_ptr<Sink> sink_;
+    char *buffer_ = nullptr;
     std::size_t used_ = 0;
-    char buffer_[capacity] = {};
 };
 
 // The console: standard output, flushed before every read of an answer.
 TextOut &console();
 
-// The end of a run's output: every file written is on the disk, its name
-// too, before the console's last bytes go out; a folder whose names could
-// not be made durable is reported as a file that could not be written.
+// Reports, in the order the files were opened, every failure the writer
+// has found by now (or, with `wait`, every failure of everything handed
+// over so far).
+void settle_output(bool wait);
+
+// The end of a run's output: everything handed over written, every file
+// on the disk, its name too, before the console's last bytes go out; a
+// folder whose names could not be made durable is reported as a file that
+// could not be written.
 void finish_output();
 
 } // namespace tabfunc

@@ -81,6 +81,10 @@ int seek(Handle h, std::uint64_t at);
 int position_of(Handle h, std::uint64_t &at);
 int set_size(Handle h, std::uint64_t size);
 int sync(Handle h);
+// Starts writing the file's data to the disk without waiting, so that a
+// sync later has little left to wait for (Linux's sync_file_range; a
+// hint, and nothing elsewhere).
+void start_writeback(Handle h);
 // Closes `h`, reporting an error found only at the close (some file
 // systems report a failed write there), while a duplicate takes h's place,
 // so that what was written can still be undone.
@@ -129,5 +133,7 @@ std::string error_text(int error); // the system's words for an errno value
 // closed console) calling `tidy` (async-signal-safe) before they end the
 // program as they would have. A signal started ignored stays ignored.
 void prepare_process(void (*tidy)());
+// A thread that works beside the program's own takes none of its signals.
+void block_signals_in_this_thread();
 
 } // namespace tabfunc::platform

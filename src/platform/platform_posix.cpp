@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -210,6 +211,14 @@ int sync(Handle h) {
     return done(::fdatasync(fd(h)));
 }
 
+void start_writeback(Handle h) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    ::sync_file_range(fd(h), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)h;
+#endif
+}
+
 int close_checked(Handle &h) {
 #ifdef __EMSCRIPTEN__
     // Its dup opens the path again, and its file systems report nothing
@@ -395,6 +404,12 @@ void prepare_process(void (*tidy)()) {
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             ::sigaction(signal, &handler, nullptr);
     }
+}
+
+void block_signals_in_this_thread() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
 }
 
 } // namespace tabfunc::platform

@@ -281,6 +281,8 @@ int sync(Handle h) {
     return done(::FlushFileBuffers(win(h)));
 }
 
+void start_writeback(Handle) {}
+
 int close_checked(Handle &h) {
     HANDLE spare = nullptr;
     if (!::DuplicateHandle(::GetCurrentProcess(), win(h), ::GetCurrentProcess(), &spare, 0, FALSE,
@@ -418,6 +420,10 @@ void prepare_process(void (*tidy)()) {
     // No signals for a reader gone away or a file too large: such a write
     // fails, and is reported. The extended intermediates need the x87 unit
     // at its full 64-bit significand, where MinGW-w64's startup leaves it.
+}
+
+void block_signals_in_this_thread() {
+    // The console's events come on a thread of the system's own.
 }
 
 } // namespace tabfunc::platform

@@ -189,11 +189,20 @@ TEST(InPlace, StoppedWhileItRewritesATable) {
             EXPECT_EQ(left, std::vector<std::string>{"f1-link.txt"});
             continue;
         }
+        // The cut table and its whole kept copy (and the temporary file of
+        // the next table, which the program may have begun meanwhile).
         EXPECT_EQ(r.files.at("f1-link.txt"), "");
-        ASSERT_EQ(left.size(), 2u);
-        const std::string kept = left[0] == "f1-link.txt" ? left[1] : left[0];
-        EXPECT_TRUE(kept.starts_with(".f1.txt.") && kept.ends_with(".bak")) << kept;
-        EXPECT_TRUE(dir.read(kept).ends_with("\n" + earlier("f1.txt")));
+        std::vector<std::string> kept;
+        for (const std::string &name : left) {
+            if (name.starts_with(".f1.txt.") && name.ends_with(".bak"))
+                kept.push_back(name);
+            else
+                EXPECT_TRUE(name == "f1-link.txt" ||
+                            (name.starts_with(".f2.txt.") && name.ends_with(".tmp")))
+                    << name;
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(dir.read(kept[0]).ends_with("\n" + earlier("f1.txt")));
         RunOptions plot;
         plot.program = TABFUNC_PLOT_BINARY;
         plot.arguments = {"0", "1", "0.5", "1", "0.3", "-o", "run.json"};

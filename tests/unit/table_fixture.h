@@ -81,6 +81,7 @@ class FuncTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        tabfunc::settle_output(true);
         tabfunc::console().flush();
         tabfunc::console().attach(tabfunc::platform::standard_output(), "standard output");
         tabfunc::set_answers(nullptr);
@@ -103,11 +104,16 @@ class FuncTest : public ::testing::Test {
         tabfunc::set_answers(&answers_);
     }
 
-    static bool exists(const char *name) { return fs::exists(name); }
-
-    // A file's text. Where text files end their lines with CR LF, every
-    // line end must be CR LF, and the text comes back with plain ones.
+    // Whether a file is there, and its text, once everything written so
+    // far is out (the writer finishes files beside the program). Where
+    // text files end their lines with CR LF, every line end must be CR LF,
+    // and the text comes back with plain ones.
+    static bool exists(const char *name) {
+        tabfunc::settle_output(true);
+        return fs::exists(name);
+    }
     static std::string file(const char *name) {
+        tabfunc::settle_output(true);
         std::ifstream in(name, std::ios::binary);
         EXPECT_TRUE(in.is_open()) << name << " was not written";
         std::ostringstream s;
