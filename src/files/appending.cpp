@@ -55,6 +55,7 @@ int Appending::begin(const platform::Folder &folder, const char *name) {
     else if (error == 0 && info.kind == Kind::other)
         error = not_a_regular_file;
     bool readable = true;
+    const bool absent = info.kind == Kind::absent;
     if (error == 0) {
         error = open_at(folder, name, read | write | follow | create, file_);
         if (error == EACCES) {
@@ -66,6 +67,10 @@ int Appending::begin(const platform::Folder &folder, const char *name) {
     }
     if (error == 0 && (error = info_of(file_, info)) == 0 && info.kind != Kind::regular)
         error = info.kind == Kind::folder ? EISDIR : not_a_regular_file;
+    // A new history's name on the disk before its record's (step 4): a
+    // lost power must not keep a record of a file it lost.
+    if (error == 0 && absent)
+        error = sync(folder.handle);
     // Step 2: another run's block first, whole: then the size is this run's
     // to start from, once a block that a run now gone left unfinished (a
     // killed run's, or one a lost power cut) is rolled back.

@@ -2,10 +2,10 @@
 // it lets a test act at an exact moment of the program's, between two of
 // its calls, where another user's process might act: no sleeping, no
 // timing. Set in the environment:
-// - TABFUNC_TEST_RACE_CALL: the call to act before (flock, write, openat,
-//   fstatat, renameat, linkat);
+// - TABFUNC_TEST_RACE_CALL: the call to act before (flock, write,
+//   ftruncate, openat, fstatat, renameat, linkat);
 // - TABFUNC_TEST_RACE_FILE: a pattern (fnmatch) for the last part of the
-//   name the call is given (flock and write: the name of its descriptor's
+//   name the call is given (flock, write, ftruncate: the name of its descriptor's
 //   file; renameat and linkat: the new name);
 // - TABFUNC_TEST_RACE_DO: a shell command run then, in the working folder,
 //   once, or before every such call with TABFUNC_TEST_RACE_EVERY=1.
@@ -77,6 +77,15 @@ extern "C" int flock(int fd, int operation) {
     static const auto real_flock = real<int (*)(int, int)>("flock");
     before_on("flock", fd);
     return real_flock(fd, operation);
+}
+
+// Only a cut to nothing, as a rewrite in place begins (a put-back cuts to
+// the length it restores).
+extern "C" int ftruncate(int fd, off_t length) {
+    static const auto real_ftruncate = real<int (*)(int, off_t)>("ftruncate");
+    if (length == 0)
+        before_on("ftruncate", fd);
+    return real_ftruncate(fd, length);
 }
 
 extern "C" ssize_t write(int fd, const void *data, size_t size) {

@@ -190,7 +190,9 @@ TEST(SharedFolder, KeptCopiesOthersCouldHaveChangedAreLeftAlone) {
         ::chmod((dir.path() / kept).c_str(), row.mode);
         if (row.linked)
             fs::create_hard_link(dir.path() / kept, dir.path() / "kept-link");
-        const auto stop = race("write", "f1.txt", "kill -TERM $PPID");
+        // Stopped on the program's own thread, as the rewrite in place
+        // begins: its way back is then certain to be taken.
+        const auto stop = race("ftruncate", "f1.txt", "kill -TERM $PPID");
         RunOptions options = as(row.runner, stop);
         if (row.runner == 0)
             options.user.reset();

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sched.h>
@@ -165,13 +166,11 @@ TEST(Sharing, AWaitOfMoreThanASecondIsToldOnce) {
     EXPECT_EQ(r.files.at("Interpol.txt"), "0 7 \n" + typical_run::files.at("Interpol.txt"));
 }
 
-// A run killed (SIGKILL) while it appends leaves whole lines only: its
-// block goes out in writes that end at line ends, each within one page of
-// the file where it can be, since the kernel stops a write between pages
-// only. A line that straddles two pages may still be cut at their
-// boundary; an earlier line of odd length puts every other boundary inside
-// a line.
-TEST(Sharing, ARunKilledWhileAppendingLeavesWholeLines) {
+// A run killed (SIGKILL) while it appends may leave part of its block,
+// cut anywhere, even inside a line; the record it left beside the history
+// rolls that back, and the next run finds the history as it was, adds its
+// own block and leaves nothing else.
+TEST(Sharing, ABlockAKilledRunLeftUnfinishedIsRolledBack) {
     SKIP_UNLESS(direct(), "needs the program's own process to kill");
     TempDir dir;
     dir.plant("Interpol.txt", "0 7 \n");
@@ -199,12 +198,13 @@ TEST(Sharing, ARunKilledWhileAppendingLeavesWholeLines) {
     const std::string text = dir.read("Interpol.txt");
     ASSERT_GT(text.size(), 1u << 20);
     ASSERT_LT(text.size(), 60u << 20) << "the run ended before it was killed";
-    if (text.back() != '\n') {
-        EXPECT_EQ(text.size() % 4096, 0u) << "cut inside a line, not at a page boundary";
-        return;
-    }
-    std::vector<long> blocks;
-    EXPECT_TRUE(whole_blocks(text, blocks));
+
+    const RunResult next = run_program(dir, typical_run::input);
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    std::map<std::string, std::string> expected = typical_run::files;
+    expected["Interpol.txt"] = "0 7 \n" + typical_run::files.at("Interpol.txt");
+    EXPECT_EQ(next.files, expected);
 }
 
 // ---- What a replaced table carries ----------------------------------------
