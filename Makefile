@@ -13,6 +13,8 @@
 #                report ends the program at once with status 86: never 0 or
 #                the 1 of a refused answer, never a signal, so no test can
 #                take it for a normal end); each skipped test says why
+# make test-crash  the crash-state test with every subset of the name
+#                changes a crash can keep (make test runs a bounded set)
 # make test-emulated  every test with the extended intermediates emulated in
 #                software, as on targets without the x87 format
 # make test-arm64     every test on the AArch64 Linux build, under qemu-user
@@ -44,7 +46,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PORT ?= 8000
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run programs test test-release test-sanitize test-emulated test-arm64 test-libcxx \
+.PHONY: all run programs test test-release test-sanitize test-crash test-emulated test-arm64 test-libcxx \
 	test-windows test-wasm test-web bench-web web serve setup setup-all setup-web package package-windows man cppcheck clean
 
 all: programs
@@ -82,6 +84,11 @@ test-release test-sanitize test-emulated test-arm64 test-libcxx: test-%:
 	@scripts/skipped-tests $(if $(filter release,$*),build,build-$*)
 
 test-emulated: setup
+
+test-crash: setup
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS) --target crash_tests
+	cd build && TABFUNC_TEST_EVERY_CRASH_STATE=1 ctest -R CrashState --output-on-failure
 test-arm64 test-libcxx: setup-all
 
 test-windows: setup-all

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -162,7 +163,7 @@ std::vector<Op> replay(const std::string &path, const Folder &before,
 
 // The folder after `ops[0, k)`, of which the names' changes `names_kept`
 // and, of each file's writes after its last sync, the share `data_kept`
-// (0 none, 1 about half, 2 all) reached the disk.
+// (0 none, 1 about half, 2 all; -n - 1: the first n) reached the disk.
 Folder crash_state(const Recording &r, std::size_t k, const std::set<std::size_t> &names_kept,
                    int data_kept) {
     Folder state = r.before;
@@ -182,9 +183,11 @@ Folder crash_state(const Recording &r, std::size_t k, const std::set<std::size_t
     std::set<std::size_t> written;
     std::size_t torn = r.ops.size();
     for (const auto &[file, writes] : pending) {
-        const std::size_t n = data_kept == 2   ? writes.size()
-                              : data_kept == 1 ? (writes.size() + 1) / 2
-                                               : 0;
+        std::size_t n = data_kept == 2   ? writes.size()
+                        : data_kept == 1 ? (writes.size() + 1) / 2
+                                         : 0;
+        if (data_kept < 0) // the first -data_kept - 1 of them
+            n = std::min(writes.size(), static_cast<std::size_t>(-data_kept - 1));
         written.insert(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(n));
         if (data_kept == 1 && writes.size() == 1)
             torn = writes.front();
@@ -225,6 +228,11 @@ Folder crash_state(const Recording &r, std::size_t k, const std::set<std::size_t
     return state;
 }
 
+// Every subset of the names' changes after the folder's last sync, and
+// every prefix of each file's unsynced writes, besides the bounded choices
+// below: set by `make test-crash`.
+const bool every_subset = std::getenv("TABFUNC_TEST_EVERY_CRASH_STATE") != nullptr;
+
 // Every state a crash during the run could leave, each once.
 std::vector<Folder> every_crash_state(const Recording &r) {
     std::map<std::string, Folder> states;
@@ -245,6 +253,15 @@ std::vector<Folder> every_crash_state(const Recording &r) {
             prefix.insert(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(n));
             choices.push_back(prefix);
         }
+        if (every_subset && open.size() <= 16) {
+            for (std::uint32_t subset = 0; subset < (1u << open.size()); ++subset) {
+                std::set<std::size_t> kept = durable;
+                for (std::size_t i = 0; i < open.size(); ++i)
+                    if ((subset >> i & 1) != 0)
+                        kept.insert(open[i]);
+                choices.push_back(kept);
+            }
+        }
         for (const std::size_t one : open) {
             std::set<std::size_t> all_but = durable, alone = durable;
             for (const std::size_t i : open)
@@ -253,7 +270,7 @@ std::vector<Folder> every_crash_state(const Recording &r) {
             choices.push_back(alone);
         }
         for (const auto &names_kept : choices) {
-            for (int data_kept = 0; data_kept < 3; ++data_kept) {
+            for (int data_kept = every_subset ? -64 : 0; data_kept < 3; ++data_kept) {
                 Folder state = crash_state(r, k, names_kept, data_kept);
                 std::string key;
                 std::map<int, int> seen;
@@ -443,6 +460,7 @@ TEST_P(CrashState, EveryStateLeavesTheTablesWholeAndTheNextRunRecovers) {
     std::cout << scenario.label << ": " << r.ops.size() << " recorded calls, " << states.size()
               << " distinct crash states\n";
     int failures = 0;
+    std::set<std::string> drawn;
     for (std::size_t s = 0; s < states.size() && failures < 3; ++s) {
         const Folder &state = states[s];
         TempDir crashed;
@@ -486,6 +504,18 @@ TEST_P(CrashState, EveryStateLeavesTheTablesWholeAndTheNextRunRecovers) {
         EXPECT_EQ(next.files, expected);
         if (next.status != 0 || !next.err.empty() || next.files != expected)
             ++failures;
+
+#ifdef TABFUNC_PLOT_BINARY
+        // tabfunc-plot reads the result, once for each history it can be.
+        if (drawn.insert(expected["Interpol.txt"]).second) {
+            RunOptions plot;
+            plot.program = TABFUNC_PLOT_BINARY;
+            plot.arguments = {"0", "1", "0.5", "1", "0.3", "-o", "run.json"};
+            const RunResult picture = testing_support::run_program(crashed, "", plot);
+            EXPECT_EQ(picture.status, 0) << picture.err;
+            EXPECT_EQ(picture.err, "");
+        }
+#endif
     }
 }
 
