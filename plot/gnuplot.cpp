@@ -41,29 +41,26 @@ std::string first_error_line(const std::string &errors) {
     return first_text;
 }
 
-// What the image's first bytes say, "" when they are what a PNG or an SVG
-// begins with.
-std::string not_an_image(const std::string &start, ImageFormat format) {
+// What the image's first bytes say: `none` when they are what a PNG or an
+// SVG begins with, else what the picture's problem is.
+namespace {
+
+constexpr PlotProblem::Kind no_problem = PlotProblem::Kind::none;
+
+PlotProblem::Kind not_an_image(const std::string &start, ImageFormat format) {
+    using Kind = PlotProblem::Kind;
     if (start.empty())
-        return "gnuplot ended without writing the image";
-    if (format == ImageFormat::png) {
-        if (start.starts_with("\x89PNG\r\n\x1a\n"))
-            return "";
-        return "gnuplot wrote no PNG image (its output begins \"" + quoted(start.substr(0, 16)) +
-               "\")";
-    }
+        return Kind::nothing_drawn;
+    if (format == ImageFormat::png)
+        return start.starts_with("\x89PNG\r\n\x1a\n") ? no_problem : Kind::not_png;
     // An SVG: XML, perhaps after a byte order mark and blanks.
     std::size_t at = start.starts_with("\xef\xbb\xbf") ? 3 : 0;
     while (at < start.size() &&
            (start[at] == ' ' || start[at] == '\n' || start[at] == '\r' || start[at] == '\t'))
         ++at;
     const std::string_view text = std::string_view(start).substr(at);
-    if (text.starts_with("<?xml") || text.starts_with("<svg"))
-        return "";
-    return "gnuplot wrote no SVG image (its output begins \"" + quoted(start.substr(0, 16)) + "\")";
+    return text.starts_with("<?xml") || text.starts_with("<svg") ? no_problem : Kind::not_svg;
 }
-
-namespace {
 
 // The image's folder and name: the folder opened once, the name in it.
 const platform::Folder &folder_of(const std::string &output, std::string &name, int &error) {
@@ -82,12 +79,6 @@ const platform::Folder &folder_of(const std::string &output, std::string &name, 
 }
 
 // What the refusal of an image's name expects.
-const char *expected_of(int error) {
-    return error == EISDIR || error == platform::not_a_regular_file
-               ? "; expected the name of a regular file, or of none yet"
-               : "; expected a directory where files can be made";
-}
-
 } // namespace
 
 void draw_with_gnuplot(const std::string &script, ImageFormat format, const std::string &output,
@@ -100,45 +91,43 @@ void draw_with_gnuplot(const std::string &script, ImageFormat format, const std:
     if (error == 0)
         error = image.begin(folder, name.c_str());
     if (error != 0)
-        throw Refusal("cannot write the image " + quoted(output) + ": " + file_error_text(error) +
-                      expected_of(error));
+        throw PlotProblem(PlotProblem::Kind::image_not_writable, output, error);
     // The script is read as a file, so that gnuplot stops at its first
     // error and tells the line.
     const ProgramRun run = run_found_on_path({"gnuplot", platform::script_on_standard_input},
                                              script, image.handle(), time_limit);
 
-    std::string failure;
+    using Kind = PlotProblem::Kind;
+    PlotProblem failure(no_problem, output);
     char start[64];
     std::size_t got = 0;
     if (!run.found) {
-        failure = std::string("gnuplot was not found; install it (") +
-                  platform::where_to_get_gnuplot + ")";
+        failure.kind = Kind::gnuplot_missing;
     } else if (run.start_error != 0) {
-        failure = "gnuplot could not be run: " + platform::error_text(run.start_error);
+        failure.kind = Kind::gnuplot_not_run;
+        failure.error = run.start_error;
     } else if (run.stopped) {
-        char limit[32];
-        std::snprintf(limit, sizeof limit, "%g", time_limit);
-        failure = std::string("gnuplot was still drawing after ") + limit +
-                  " s and was stopped; no image was written; expected a larger --time-limit "
-                  "on a very slow machine";
+        failure.kind = Kind::gnuplot_too_slow;
+        failure.seconds = time_limit;
     } else if (run.signal != 0) {
-        failure =
-            "gnuplot was ended by signal " + std::to_string(run.signal) + "; no image was written";
+        failure.kind = Kind::gnuplot_signal;
+        failure.count = run.signal;
     } else if (run.status != 0) {
-        const std::string line = first_error_line(run.errors);
-        failure = "gnuplot failed (exit status " + std::to_string(run.status) + ")" +
-                  (line.empty() ? std::string() : ": " + escaped(line)) + "; no image was written";
+        failure.kind = Kind::gnuplot_failed;
+        failure.count = run.status;
+        failure.found = first_error_line(run.errors);
     } else if (const int unread = platform::read_at(image.handle(), start, sizeof start, 0, got)) {
-        failure = "cannot read the image back: " + platform::error_text(unread);
-    } else if (const std::string wrong = not_an_image(std::string(start, got), format);
-               !wrong.empty()) {
-        failure = wrong + "; no image was written";
+        failure.kind = Kind::image_unreadable;
+        failure.error = unread;
+    } else if ((failure.kind = not_an_image(std::string(start, got), format)) != no_problem) {
+        failure.found = std::string(start, got);
     } else if (const int finished = image.finish()) {
-        failure = "cannot write the image " + quoted(output) + ": " + file_error_text(finished);
+        failure.kind = Kind::image_not_kept;
+        failure.error = finished;
     }
-    if (!failure.empty()) {
+    if (failure.kind != no_problem) {
         image.abandon();
-        throw Refusal(failure);
+        throw failure;
     }
 }
 
@@ -155,8 +144,7 @@ void write_json_picture(const std::string &json, const std::string &output) {
         error = picture.finish();
     if (error != 0) {
         picture.abandon();
-        throw Refusal("cannot write the picture " + quoted(output) + ": " + file_error_text(error) +
-                      expected_of(error));
+        throw PlotProblem(PlotProblem::Kind::picture_not_writable, output, error);
     }
 }
 

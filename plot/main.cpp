@@ -31,7 +31,6 @@
 namespace {
 
 using namespace tabfunc::plot;
-using tabfunc::Refusal;
 
 int run(int argc, char **argv) {
     const CommandLine line = parse_command_line(argc, argv);
@@ -45,8 +44,9 @@ int run(int argc, char **argv) {
         return 0;
     }
     if (line.answers.size() != 5) {
-        throw Usage("expected the five answers BEGIN END STEP CHOICE NEWSTEP, got " +
-                    std::to_string(line.answers.size()) + "; see tabfunc-plot --help");
+        tabfunc::PlotProblem problem(tabfunc::PlotProblem::Kind::answer_count);
+        problem.count = static_cast<long long>(line.answers.size());
+        throw problem;
     }
     ImageFormat format;
     if (ends_with(line.output, ".png"))
@@ -56,9 +56,7 @@ int run(int argc, char **argv) {
     else if (ends_with(line.output, ".json"))
         format = ImageFormat::json;
     else
-        throw Usage("the image name " + tabfunc::quoted(line.output) +
-                    " ends neither in .png, .svg nor .json; expected a name such as run.png, "
-                    "run.svg or run.json");
+        throw tabfunc::PlotProblem(tabfunc::PlotProblem::Kind::image_name, line.output);
 
     const RunAnswers answers = read_run_answers(line.answers);
     const RunTables tables = read_run(answers);
@@ -87,15 +85,17 @@ int main(int argc, char **argv) {
     int status = 0;
     try {
         status = run(argc, argv);
-    } catch (const Usage &usage) {
-        tabfunc::complain(usage.what());
-        status = 2;
-    } catch (const Refusal &refusal) {
-        tabfunc::complain(refusal.what());
+    } catch (const tabfunc::PlotProblem &problem) {
+        tabfunc::complain(tabfunc::refusal_text(problem));
+        if (problem.of_usage())
+            status = 2;
+    } catch (const tabfunc::AnswerProblem &problem) {
+        tabfunc::complain(tabfunc::refusal_text(problem));
     } catch (const tabfunc::TableProblem &problem) {
         tabfunc::complain(tabfunc::refusal_text(problem));
     } catch (const std::bad_alloc &) {
-        tabfunc::complain("not enough memory for the run's tables; expected a smaller run");
+        tabfunc::complain(
+            tabfunc::refusal_text(tabfunc::PlotProblem(tabfunc::PlotProblem::Kind::no_memory)));
     }
     tabfunc::finish_output();
     return status != 0 ? status : tabfunc::exit_status();

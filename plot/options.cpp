@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "io/message_text.h"
+#include "dialogue/refusals.h"
 
 #include <cstdlib>
 
@@ -98,9 +98,9 @@ CommandLine parse_command_line(int argc, char **argv) {
             line.version = true;
         } else if (arg == "-o") {
             if (i + 1 == argc)
-                throw Usage("-o needs a file name; expected -o FILE");
+                throw PlotProblem(PlotProblem::Kind::output_missing);
             if (line.output_given)
-                throw Usage("-o is given twice; expected one image name");
+                throw PlotProblem(PlotProblem::Kind::output_twice);
             line.output = argv[++i];
             line.output_given = true;
         } else if (arg == "--time-limit") {
@@ -108,14 +108,14 @@ CommandLine parse_command_line(int argc, char **argv) {
             const double seconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
             if (i + 1 == argc || end == argv[i + 1] || *end != '\0' || !(seconds > 0) ||
                 !(seconds < 1e6)) {
-                throw Usage("--time-limit needs a number of seconds above 0 and below 1e6; "
-                            "expected --time-limit 60");
+                throw PlotProblem(PlotProblem::Kind::time_limit);
             }
             line.time_limit = seconds;
             ++i;
         } else {
-            throw Usage("unknown option " + quoted(arg) +
-                        "; expected -o FILE, --time-limit SECONDS, --help or --version");
+            PlotProblem problem(PlotProblem::Kind::unknown_option);
+            problem.name = arg;
+            throw problem;
         }
     }
     return line;

@@ -2,18 +2,11 @@
 // SECONDS, --help and --version.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tabfunc::plot {
-
-// A command line that is not understood: exit status 2.
-class Usage : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 struct CommandLine {
     std::vector<std::string> answers;
@@ -26,7 +19,8 @@ struct CommandLine {
 
 // The words of the command line. A word that starts with '-' and a letter
 // is an option, unless it comes after "--"; a negative number is an answer.
-// Usage for an unknown option, -o without a name or given twice.
+// A PlotProblem of usage for an unknown option, -o without a name or given
+// twice, or a --time-limit without a usable number.
 CommandLine parse_command_line(int argc, char **argv);
 
 // The text of --help.

@@ -26,14 +26,19 @@ RunAnswers read_answers(const std::string &text) {
     a.step = step.value;
     try {
         a.points = grid_size(a.begin, a.end, a.step);
-    } catch (const TableProblem &problem) {
-        throw Refusal(refusal_text(problem, {&begin.typed, &end.typed, &step.typed}));
+    } catch (const TableProblem &table) {
+        PlotProblem problem(PlotProblem::Kind::grid);
+        problem.grid = table;
+        problem.typed[0] = begin.typed;
+        problem.typed[1] = end.typed;
+        problem.typed[2] = step.typed;
+        throw problem;
     }
     const int choice = read_choice();
     if (choice < 1 || choice > 4) {
-        throw Refusal("the menu choice is " + std::to_string(choice) +
-                      ": the dialogue answers it with NOOOOO and makes no combined table; "
-                      "expected 1, 2, 3 or 4");
+        PlotProblem problem(PlotProblem::Kind::menu_choice);
+        problem.count = choice;
+        throw problem;
     }
     a.op = static_cast<Operation>(choice);
     const Answer new_step = read_new_step();
@@ -43,13 +48,14 @@ RunAnswers read_answers(const std::string &text) {
     } catch (TableProblem &problem) {
         problem.typed_step = new_step.typed;
         problem.step_typed = true;
-        throw Refusal(refusal_text(problem));
+        throw;
     }
     if (a.points == 0) {
-        throw Refusal("the grid from " + shortest_text(a.begin) + " to " + shortest_text(a.end) +
-                      " by " + shortest_text(a.step) +
-                      " has no points, so the run's tables are empty; expected an end at or "
-                      "above the beginning");
+        PlotProblem problem(PlotProblem::Kind::empty_grid);
+        problem.begin = a.begin;
+        problem.end = a.end;
+        problem.step = a.step;
+        throw problem;
     }
     return a;
 }
@@ -63,11 +69,7 @@ RunAnswers read_run_answers(const std::vector<std::string> &words) {
     struct Back { // to standard input, however the reading ends
         ~Back() { tabfunc::set_answers(nullptr); }
     } back;
-    try {
-        return read_answers(text);
-    } catch (const AnswerProblem &problem) {
-        throw Refusal(refusal_text(problem));
-    }
+    return read_answers(text);
 }
 
 std::string answers_text(const RunAnswers &a) {

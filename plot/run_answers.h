@@ -21,9 +21,9 @@ struct RunAnswers {
 };
 
 // The answers in `words`, in the dialogue's order, read and refused
-// (Refusal) where and as the dialogue refuses them; a menu choice outside 1
-// to 4, for which the dialogue makes no combined table, and a grid without
-// points are refused too.
+// (AnswerProblem, TableProblem) where and as the dialogue refuses them; a
+// menu choice outside 1 to 4, for which the dialogue makes no combined
+// table, and a grid without points are refused too (PlotProblem).
 RunAnswers read_run_answers(const std::vector<std::string> &words);
 
 // The answers as words, as the dialogue could be given them: "0 1 0.5 1 0.3".

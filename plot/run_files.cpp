@@ -33,8 +33,6 @@ namespace tabfunc::plot {
 
 namespace {
 
-const char *const other_answers = "were the files made with other answers?";
-
 // ---- The run's text ---------------------------------------------------------
 
 // The lines the run writes for `n` values, as a table file holds them,
@@ -85,28 +83,9 @@ Values table_values(const std::vector<double> &t) {
 // ---- Refusals naming a file ---------------------------------------------
 
 [[noreturn]] void refuse_reading(const char *name, int error) {
-    throw Refusal(std::string("cannot read ") + name + ": " + files::error_text(error) +
-                  "; expected the files of a run of tabfunc in the working directory");
-}
-
-// A line of a file as a message shows it, in quotes: any byte that does
-// not show (a carriage return, a byte-order mark) escaped; its line end
-// left out when it is the platform's, and otherwise told; one shown only
-// in part, as going on.
-std::string shown_line(std::string_view line, bool goes_on = false) {
-    const std::string_view end = platform::line_end;
-    std::string shown = "\"";
-    if (goes_on) {
-        shown.append(escaped(line.substr(0, 32))).append("...\" (the line goes on)");
-    } else if (line.size() >= end.size() && line.substr(line.size() - end.size()) == end) {
-        shown.append(quoted(line.substr(0, line.size() - end.size()))).append("\"");
-    } else if (!line.empty() && line.back() == '\n') { // CR LF wanted, LF found
-        shown.append(quoted(line.substr(0, line.size() - 1)))
-            .append("\" (its line end without CR)");
-    } else {
-        shown.append(quoted(line)).append("\" (no line end)");
-    }
-    return shown;
+    PlotProblem problem(PlotProblem::Kind::unreadable, name);
+    problem.error = error;
+    throw problem;
 }
 
 // ---- A file compared with the run's text ---------------------------------
@@ -119,8 +98,8 @@ std::string shown_line(std::string_view line, bool goes_on = false) {
 class Comparison {
   public:
     Comparison(const char *name, platform::Handle fd, std::uint64_t start, int lines,
-               std::string where)
-        : name_(name), fd_(fd), start_(start), lines_(lines), where_(std::move(where)) {}
+               bool in_last_block)
+        : name_(name), fd_(fd), start_(start), lines_(lines), in_last_block_(in_last_block) {}
 
     // The next piece of the text, whole lines.
     void piece(const char *want, std::size_t n) {
@@ -136,16 +115,17 @@ class Comparison {
         // They part at byte `same` of this piece: the file ended, or the
         // lines differ.
         if (same == read && line_.empty())
-            refuse("ends after line " + std::to_string(line_number_ - 1) + where_ +
-                   ", where the run of these answers writes " + points_text(lines_));
+            refuse(PlotProblem::Kind::ends_early, line_number_ - 1);
         const std::string_view want_rest(want + same, n - same);
         const std::string wanted =
             line_ + std::string(want_rest.substr(0, want_rest.find('\n') + 1));
         bool goes_on = false;
         const std::string rest = rest_of_line(got + same, read - same, goes_on);
-        refuse("line " + std::to_string(line_number_) + where_ + ": " +
-               shown_line(line_ + rest, goes_on) + " where the run of these answers writes " +
-               shown_line(wanted));
+        PlotProblem problem = at(PlotProblem::Kind::line_differs, line_number_);
+        problem.found = line_ + rest;
+        problem.goes_on = goes_on;
+        problem.wanted = wanted;
+        throw problem;
     }
 
     // After the last piece: the file must end there.
@@ -155,8 +135,7 @@ class Comparison {
         if (const int error = platform::read_at(fd_, &beyond, 1, start_ + offset_, read))
             refuse_reading(name_, error);
         if (read != 0)
-            refuse("goes on after line " + std::to_string(line_number_ - 1) + where_ +
-                   ", where the run of these answers writes " + points_text(lines_));
+            refuse(PlotProblem::Kind::goes_on, line_number_ - 1);
     }
 
   private:
@@ -195,16 +174,20 @@ class Comparison {
         return goes_on ? rest.substr(0, most) : rest.substr(0, line_end + 1);
     }
 
-    [[noreturn]] void refuse(const std::string &what) const {
-        throw Refusal(std::string(name_) + (what.rfind("line ", 0) == 0 ? ", " : " ") + what +
-                      "; " + other_answers);
+    PlotProblem at(PlotProblem::Kind kind, long long line) const {
+        PlotProblem problem(kind, name_);
+        problem.count = line;
+        problem.lines = lines_;
+        problem.in_last_block = in_last_block_;
+        return problem;
     }
+    [[noreturn]] void refuse(PlotProblem::Kind kind, long long line) const { throw at(kind, line); }
 
     const char *name_;
     platform::Handle fd_;
     std::uint64_t start_;
     int lines_;
-    std::string where_;
+    bool in_last_block_;
     std::uint64_t offset_ = 0;
     long long line_number_ = 1;
     std::string line_; // the matched start of the line they are in
@@ -212,8 +195,8 @@ class Comparison {
 
 // Holds the file at `fd`, from `start`, to the text of `n` values.
 void compare(const char *name, platform::Handle fd, std::uint64_t start, int n, const Values &value,
-             const std::string &where = "") {
-    Comparison file(name, fd, start, n, where);
+             bool in_last_block = false) {
+    Comparison file(name, fd, start, n, in_last_block);
     TableLines lines(n, value);
     static thread_local char want[piece_room];
     while (!lines.done())
@@ -270,14 +253,19 @@ class RunFiles {
     // must have a size its text can have.
     static void hold_size(const RunFile &f, int n, bool appended) {
         const std::uint64_t least = least_bytes(n), most = most_bytes(n);
-        const std::string of = " of the " + points_text(n) + " that the run of these answers " +
-                               (appended ? "appends" : "writes") + "; " + other_answers;
-        if (f.size < least)
-            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) +
-                          ", fewer than the " + bytes_text(least) + " at least" + of);
-        if (!appended && f.size > most)
-            throw Refusal(std::string(f.name) + " holds " + bytes_text(f.size) +
-                          ", more than the " + bytes_text(most) + " at most" + of);
+        PlotProblem problem(PlotProblem::Kind::too_small, f.name);
+        problem.size = f.size;
+        problem.lines = n;
+        problem.appended = appended;
+        if (f.size < least) {
+            problem.bound = least;
+            throw problem;
+        }
+        if (!appended && f.size > most) {
+            problem.kind = PlotProblem::Kind::too_large;
+            problem.bound = most;
+            throw problem;
+        }
     }
 
     RunFile files_[5] = {
@@ -350,12 +338,13 @@ std::uint64_t last_lines_start(const RunFile &f, int n, long long &found) {
 void check_last_block(const RunFile &f, int n, const Values &resampled) {
     long long found = 0;
     const std::uint64_t start = last_lines_start(f, n, found);
-    if (found < n)
-        throw Refusal(std::string(f.name) + " holds " + std::to_string(found) +
-                      (found == 1 ? " line" : " lines") + ", fewer than the " + points_text(n) +
-                      " that the run of these answers appends; " + other_answers);
-    compare(f.name, f.fd, start, n, resampled,
-            " of the last run's " + points_text(n) + " at the file's end");
+    if (found < n) {
+        PlotProblem problem(PlotProblem::Kind::too_few_lines, f.name);
+        problem.count = found;
+        problem.lines = n;
+        throw problem;
+    }
+    compare(f.name, f.fd, start, n, resampled, true);
 }
 
 std::vector<double> table(int n) {
@@ -390,11 +379,7 @@ RunTables read_run(const RunAnswers &a) {
     // Step 1: the five files there and of sizes the run's text can have,
     // and the memory for the two tables held at once, before any is made.
     RunFiles files(a);
-    try {
-        require_memory(2, a.points);
-    } catch (const TableProblem &problem) {
-        throw Refusal(refusal_text(problem));
-    }
+    require_memory(2, a.points);
 
     // Step 2: the tables of the construction grid, computed as the dialogue
     // computes them, each checked and drawn while the next is made; the

@@ -33,7 +33,7 @@ struct RunTables {
 // Computes the run of `answers` and reads its files: f1.txt, f2.txt,
 // f3.txt and approximation.txt must hold exactly the run's tables, and
 // Interpol.txt must end with exactly the run's block of lines, on lines of
-// their own. Refused (Refusal), naming the file and its first line that
+// their own. Refused (PlotProblem), naming the file and its first line that
 // differs (its line end and a byte-order mark made visible), for a file
 // that cannot be read, is not a regular file, is larger or smaller than
 // the run's text or differs from it: a file of the wrong size, or missing,

@@ -45,8 +45,10 @@
 //
 // The rounding test then asks whether y + e (1 + 2^-10) rounds to y: it
 // does only when e lies inside y's interval of rounding by a margin (see
-// rounds_surely), in which the exact value lies too. Otherwise, for about
-// one argument in 2500, the accurate path decides.
+// rounds_surely), in which the exact value lies too. Otherwise the accurate
+// path decides: for about one argument in 1030 (measured over 2e7 uniform
+// doubles in each of [0, 1), [-pi/4, pi/4], [-10, 10] and [0, 1e6]: one in
+// 1023 to 1039; 1003 of the million-point grid's 1000001 arguments).
 #include "arith/sine.h"
 #include "compat/std_compat.h"
 

@@ -1,6 +1,6 @@
 // The sine's accurate path: sin x to within 2^-183 of itself, then rounded
 // once. Slow (about a microsecond) and rare: the fast path comes here for
-// about one argument in 1000.
+// about one argument in 1030 (sine.cpp says over what this was measured).
 //
 // 1. |x| <= pi/4 is its own reduced argument r; beyond, |x| = k pi/2 + r
 //    by the long reduction of sine_reduction.cpp, to within 2^-185 of r.

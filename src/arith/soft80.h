@@ -45,7 +45,8 @@
 //
 // The usual case (finite, normal operands and result) is inline and short;
 // special values, denormals, underflow and overflow go to out-of-line code.
-// Needs a 64-bit target with unsigned __int128 (GCC, Clang).
+// Needs unsigned __int128, which GCC and Clang give on 64-bit targets and
+// Clang on wasm32 (the web page) too; 32-bit x86 has the x87 format itself.
 #pragma once
 
 #include "compat/std_compat.h"
@@ -57,8 +58,8 @@
 #include <type_traits>
 
 #if !defined(__SIZEOF_INT128__)
-static_assert(false, "soft80 needs unsigned __int128: build it with GCC or Clang for a 64-bit "
-                     "target (x86-64, AArch64)");
+static_assert(false, "soft80 needs unsigned __int128: build it with GCC or Clang for a "
+                     "target that has it (x86-64, AArch64, wasm32)");
 #endif
 
 #if defined(__GNUC__)

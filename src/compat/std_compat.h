@@ -3,8 +3,10 @@
 // and std::from_chars for double (to_chars before libc++ 14, from_chars
 // before libc++ 20; the library of this emscripten is libc++ 13). Where the
 // library has them, these are the library's own; elsewhere they stand in
-// through the C library's printf and strtod, which round correctly on every
-// C library these builds use (glibc, musl, macOS's, MinGW-w64's).
+// through the C library's printf and strtod, which round correctly on
+// glibc, musl and macOS's library; MinGW-w64's misround some tiny powers of
+// two, so the Windows builds take the library's own to_chars (the tests
+// hold the stand-ins to the library everywhere but there).
 // The build tells which through TABFUNC_HAVE_TO_CHARS_DOUBLE and
 // TABFUNC_HAVE_FROM_CHARS_DOUBLE (cmake/Probes.cmake).
 #pragma once

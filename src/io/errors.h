@@ -2,11 +2,14 @@
 // answers (answers.h), buffered output (textout.h) and the words of every
 // message (message_text.h).
 //
-// The program's one error policy.
+// The programs' one error policy.
 //
-// - A refused answer (a number that cannot be used) is thrown as `Refusal`
-//   from wherever it is found; the program's single handler writes it
-//   through `complain` and ends the run with exit status 1.
+// - What cannot be used (an answer, a grid, a run's file, tabfunc-plot's
+//   command line) is thrown as a problem: a kind with its figures
+//   (io/answers.h, table/problem.h, dialogue/refusals.h), never as words.
+//   Each program's single handler words it with dialogue/refusals.h and
+//   writes it through `complain`; the run ends with exit status 1 (2 for
+//   tabfunc-plot's command line).
 // - A file or standard output that cannot be written is reported through
 //   `complain` once, when it is found, and the run goes on; the exit status
 //   becomes 1.
@@ -21,13 +24,6 @@
 #include <string_view>
 
 namespace tabfunc {
-
-// An answer the program cannot work with; what() says what was wrong and
-// what is expected, in plain words, without the program's name.
-class Refusal : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The name that starts every message: "tabfunc" unless a program says
 // otherwise before its first message. `name` must outlive the run.

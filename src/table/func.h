@@ -1,8 +1,8 @@
 // The table layer's record: a real function tabulated on a uniform grid,
 // with every operation of the dialogue on it as a member. The members do
 // the dialogue's input and output; the arithmetic itself is numerics.h's,
-// the grid's count grid.h's, the memory policy memory.h's and the line
-// layout table_line.h's.
+// the grid's count grid.h's, the memory and disk checks resources.h's and
+// the line layout table_line.h's.
 //
 // Arithmetic: values are stored as doubles and point counts as 32-bit ints.
 // Each intermediate inside one expression is evaluated in the 80-bit

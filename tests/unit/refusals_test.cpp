@@ -134,3 +134,121 @@ TEST(Refusals, TheNewGridAndWhatTheTablesNeed) {
 }
 
 } // namespace
+
+// tabfunc-plot's problems, one row each: the kind with its figures, and
+// the words.
+TEST(Refusals, OfTabfuncPlot) {
+    using tabfunc::PlotProblem;
+    using Kind = PlotProblem::Kind;
+    const auto with = [](Kind kind, const char *name, auto &&set) {
+        PlotProblem p(kind, name);
+        set(p);
+        return p;
+    };
+    const auto plain = [](PlotProblem &) {};
+    const struct {
+        PlotProblem problem;
+        bool usage;
+        const char *text;
+    } rows[] = {
+        {with(Kind::answer_count, "", [](PlotProblem &p) { p.count = 4; }), true,
+         "expected the five answers BEGIN END STEP CHOICE NEWSTEP, got 4; see tabfunc-plot --help"},
+        {with(Kind::image_name, "run.gif", plain), true,
+         "the image name run.gif ends neither in .png, .svg nor .json; expected a name such "
+         "as run.png, run.svg or run.json"},
+        {with(Kind::unknown_option, "-x", plain), true,
+         "unknown option -x; expected -o FILE, --time-limit SECONDS, --help or --version"},
+        {with(Kind::time_limit, "", plain), true,
+         "--time-limit needs a number of seconds above 0 and below 1e6; expected --time-limit 60"},
+        {with(Kind::menu_choice, "", [](PlotProblem &p) { p.count = 5; }), false,
+         "the menu choice is 5: the dialogue answers it with NOOOOO and makes no combined "
+         "table; expected 1, 2, 3 or 4"},
+        {with(Kind::empty_grid, "",
+              [](PlotProblem &p) {
+                  p.begin = 1;
+                  p.end = 0;
+                  p.step = 0.5;
+              }),
+         false,
+         "the grid from 1 to 0 by 0.5 has no points, so the run's tables are empty; expected an "
+         "end at or above the beginning"},
+        {with(Kind::ends_early, "f1.txt",
+              [](PlotProblem &p) {
+                  p.count = 2;
+                  p.lines = 3;
+              }),
+         false,
+         "f1.txt ends after line 2, where the run of these answers writes 3 points; were the "
+         "files made with other answers?"},
+        {with(Kind::goes_on, "Interpol.txt",
+              [](PlotProblem &p) {
+                  p.count = 4;
+                  p.lines = 4;
+                  p.in_last_block = true;
+              }),
+         false,
+         "Interpol.txt goes on after line 4 of the last run's 4 points at the file's end, where "
+         "the run of these answers writes 4 points; were the files made with other answers?"},
+        {with(Kind::line_differs, "f2.txt",
+              [](PlotProblem &p) {
+                  p.count = 2;
+                  p.found = "1 0.5\r\n";
+                  p.wanted = "1 0.479426 \n";
+              }),
+         false,
+         "f2.txt, line 2: \"1 0.5\\x0d\" where the run of these answers writes \"1 0.479426 \"; "
+         "were the files made with other answers?"},
+        {with(Kind::line_differs, "f3.txt",
+              [](PlotProblem &p) {
+                  p.count = 1;
+                  p.found = std::string(40, '7');
+                  p.goes_on = true;
+                  p.wanted = "0 0 \n";
+              }),
+         false,
+         "f3.txt, line 1: \"77777777777777777777777777777777...\" (the line goes on) where the "
+         "run of these answers writes \"0 0 \"; were the files made with other answers?"},
+        {with(Kind::too_small, "Interpol.txt",
+              [](PlotProblem &p) {
+                  p.size = 10;
+                  p.bound = 4000000;
+                  p.lines = 1000001;
+                  p.appended = true;
+              }),
+         false,
+         "Interpol.txt holds 10 bytes, fewer than the 4 MB at least of the 1000001 "
+         "points that the run of these answers appends; were the files made with other answers?"},
+        {with(Kind::too_few_lines, "Interpol.txt",
+              [](PlotProblem &p) {
+                  p.count = 1;
+                  p.lines = 4;
+              }),
+         false,
+         "Interpol.txt holds 1 line, fewer than the 4 points that the run of these answers "
+         "appends; were the files made with other answers?"},
+        {with(Kind::picture_not_writable, "out/run.json", [](PlotProblem &p) { p.error = EISDIR; }),
+         false,
+         "cannot write the picture out/run.json: Is a directory; expected the name of a "
+         "regular file, or of none yet"},
+        {with(Kind::gnuplot_too_slow, "run.png", [](PlotProblem &p) { p.seconds = 0.5; }), false,
+         "gnuplot was still drawing after 0.5 s and was stopped; no image was written; expected a "
+         "larger --time-limit on a very slow machine"},
+        {with(Kind::gnuplot_failed, "run.png",
+              [](PlotProblem &p) {
+                  p.count = 1;
+                  p.found = "line 3: undefined variable: x\x01";
+              }),
+         false,
+         "gnuplot failed (exit status 1): line 3: undefined variable: x\\x01; no image was "
+         "written"},
+        {with(Kind::not_png, "run.png", [](PlotProblem &p) { p.found = "\x89PNG\r\n"; }), false,
+         "gnuplot wrote no PNG image (its output begins \"\x89PNG\\x0d\\x0a\"); no image was "
+         "written"},
+        {with(Kind::nothing_drawn, "run.svg", plain), false,
+         "gnuplot ended without writing the image; no image was written"},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(refusal_text(r.problem), r.text);
+        EXPECT_EQ(r.problem.of_usage(), r.usage) << r.text;
+    }
+}
