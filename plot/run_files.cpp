@@ -121,7 +121,7 @@ class Comparison {
             line_ + std::string(want_rest.substr(0, want_rest.find('\n') + 1));
         bool goes_on = false;
         const std::string rest = rest_of_line(got + same, read - same, goes_on);
-        PlotProblem problem = at(PlotProblem::Kind::line_differs, line_number_);
+        PlotProblem problem = problem_at(PlotProblem::Kind::line_differs, line_number_);
         problem.found = line_ + rest;
         problem.goes_on = goes_on;
         problem.wanted = wanted;
@@ -174,14 +174,16 @@ class Comparison {
         return goes_on ? rest.substr(0, most) : rest.substr(0, line_end + 1);
     }
 
-    PlotProblem at(PlotProblem::Kind kind, long long line) const {
+    PlotProblem problem_at(PlotProblem::Kind kind, long long line) const {
         PlotProblem problem(kind, name_);
         problem.count = line;
         problem.lines = lines_;
         problem.in_last_block = in_last_block_;
         return problem;
     }
-    [[noreturn]] void refuse(PlotProblem::Kind kind, long long line) const { throw at(kind, line); }
+    [[noreturn]] void refuse(PlotProblem::Kind kind, long long line) const {
+        throw problem_at(kind, line);
+    }
 
     const char *name_;
     platform::Handle fd_;

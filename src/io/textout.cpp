@@ -31,8 +31,8 @@ struct TextOut::Sink {
     bool reported = false;
 
     explicit Sink(Mode m, std::string_view n) : mode(m), name(n) {
-        for (auto &b : buffers)
-            b = std::make_unique<char[]>(capacity);
+        std::generate(std::begin(buffers), std::end(buffers),
+                      [] { return std::make_unique<char[]>(capacity); });
     }
 };
 
