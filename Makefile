@@ -37,7 +37,8 @@
 # make package-windows  the Windows releases
 #                build-mingw-x86_64/tabfunc-<version>-win64.zip and
 #                build-mingw-i686/tabfunc-<version>-win32.zip
-# make man       the manual pages, read from the tree (man -l)
+# make man       the manual pages, read from the tree (man -l, or mandoc or
+#                groff where man-db is missing)
 # make cppcheck  static analysis of src/ and plot/; any finding fails it
 # make clean     every build directory
 #
@@ -122,8 +123,15 @@ package-windows: setup-all
 		(cd build-mingw-$$v && cpack -G ZIP) || exit 1; \
 	done
 
+# man-db's man where it is installed; else mandoc or groff, through the
+# pager; else one line that says what to install.
 man:
-	man -l doc/tabfunc.1 doc/tabfunc-plot.1
+	@if command -v man >/dev/null; then man -l doc/tabfunc.1 doc/tabfunc-plot.1; \
+	elif command -v mandoc >/dev/null; then mandoc -a doc/tabfunc.1 doc/tabfunc-plot.1; \
+	elif command -v groff >/dev/null; then \
+		groff -man -Tutf8 doc/tabfunc.1 doc/tabfunc-plot.1 | $${PAGER:-$$(command -v less || echo cat)}; \
+	else echo "make man: showing the manual pages needs man-db, mandoc or groff; expected one" \
+		"installed (Debian: apt-get install --no-install-recommends man-db)" >&2; exit 1; fi
 
 cppcheck:
 	cppcheck --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1 \

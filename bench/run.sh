@@ -33,7 +33,7 @@ die() {
 }
 
 # --- tools and the build -----------------------------------------------------
-command -v cmake >/dev/null || die "cmake is missing (Debian: apt-get install cmake g++)"
+command -v cmake >/dev/null || die "cmake is missing (Debian: apt-get install --no-install-recommends cmake g++)"
 "$root/scripts/setup-tests" --bench || die "the benchmark's tools are missing (above)"
 [[ -n ${EPOCHREALTIME:-} ]] || die "needs bash 5 or newer (for EPOCHREALTIME)"
 # shellcheck source=bench/run_build.sh

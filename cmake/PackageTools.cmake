@@ -8,5 +8,5 @@ find_program(shlibdeps dpkg-shlibdeps)
 find_program(file_tool file)
 if(NOT shlibdeps OR NOT file_tool)
   message(FATAL_ERROR "the Debian package needs dpkg-shlibdeps and file; install them with "
-                      "scripts/setup-tests --package (Debian: apt-get install dpkg-dev file)")
+                      "scripts/setup-tests --package (Debian: apt-get install --no-install-recommends dpkg-dev file)")
 endif()
