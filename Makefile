@@ -1,11 +1,12 @@
 # A thin front over the CMake presets (CMakePresets.json).
 #
-# make run       builds the two programs alone, which needs only a compiler,
-#                CMake and make, and starts the dialogue in run/ (ignored by
-#                git, so the five files it writes stay out of the repository);
-#                what the build says goes to standard error, and nothing at
-#                all when nothing is rebuilt, so that standard output holds
-#                the dialogue alone
+# make run       builds tabfunc alone, which needs only a compiler, CMake and
+#                make, and starts the dialogue in run/ (ignored by git, so
+#                the five files it writes stay out of the repository); the
+#                first build says so in one line on standard error, the
+#                build's words show only where it fails, so that standard
+#                output holds the dialogue alone
+# make programs  both programs, tabfunc and tabfunc-plot
 # make test      installs what the tests need where it is missing
 #                (scripts/setup-tests), then builds and runs every test, once
 #                as built normally and once under AddressSanitizer,
@@ -61,7 +62,16 @@ programs:
 	then grep -v -e 'Built target' -e '^Consolidate compiler' "$$log" >&2 || true; rm -f "$$log"; \
 	else cat "$$log" >&2; rm -f "$$log"; exit 1; fi
 
-run: programs
+# The dialogue needs tabfunc alone: the first time, one line says what is
+# built and about how long it takes; the build's own words only where it
+# fails.
+run:
+	@test -x build/tabfunc || echo "make run: building tabfunc in build/ (the first time only;" \
+		"about 10 s with 2 jobs, 20 s on a slow machine), then the dialogue starts in run/" >&2
+	@test -f build/CMakeCache.txt || cmake --preset release </dev/null >/dev/null
+	@log=$$(mktemp) && \
+	if cmake --build build --target tabfunc -j $(JOBS) -- --no-print-directory </dev/null >"$$log" 2>&1; \
+	then rm -f "$$log"; else cat "$$log" >&2; rm -f "$$log"; exit 1; fi
 	@mkdir -p run
 	@cd run && ../build/tabfunc
 
@@ -98,9 +108,13 @@ test-windows: setup-all
 test-wasm: setup-web
 	JOBS=$(JOBS) scripts/test-wasm
 
+# Quietly: the presets' and the build's words show only where they fail.
 web: setup-web
-	cmake --preset web
-	cmake --build --preset web -j $(JOBS)
+	@test -f build-web/CMakeCache.txt || echo "make web: building the page in build-web/" \
+		"(the first time only; about 30 s with 2 jobs)" >&2
+	@log=$$(mktemp) && \
+	if { cmake --preset web && cmake --build --preset web -j $(JOBS); } </dev/null >"$$log" 2>&1; \
+	then rm -f "$$log"; else cat "$$log" >&2; rm -f "$$log"; exit 1; fi
 
 serve: web
 	node web/serve.mjs --port $(PORT)
