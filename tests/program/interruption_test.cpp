@@ -164,7 +164,7 @@ std::vector<Interruption> interruptions() {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, testing::ValuesIn(interruptions()), name_of);
 
 // A table with another hard link is rewritten in place: stopped as it
-// begins to write it, by a signal it can catch, the run puts the earlier
+// begins to rewrite it, by a signal it can catch, the run puts the earlier
 // text back; by SIGKILL, it leaves the table cut with a whole kept copy of
 // the earlier text beside it, which tabfunc-plot does not draw over and
 // the next run of tabfunc puts back before it writes the table anew.
@@ -176,9 +176,12 @@ TEST(InPlace, StoppedWhileItRewritesATable) {
         for (const auto &name : all_names)
             dir.plant(name, earlier(name));
         fs::create_hard_link(dir.path() / "f1.txt", dir.path() / "f1-link.txt");
+        // SIGTERM as the table is cut, on the program's own thread, which
+        // takes the way back then (at a write, the writer's thread would
+        // finish the table first); SIGKILL at its first write.
         RunOptions options;
         options.environment = {{"LD_PRELOAD", RACE_SHIM},
-                               {"TABFUNC_TEST_RACE_CALL", "write"},
+                               {"TABFUNC_TEST_RACE_CALL", signal[0] == 'T' ? "ftruncate" : "write"},
                                {"TABFUNC_TEST_RACE_FILE", "f1.txt"},
                                {"TABFUNC_TEST_RACE_DO", std::string("kill -") + signal + " $PPID"}};
         const RunResult r = testing_support::run_program(dir, typical_run::input, options);
