@@ -9,6 +9,9 @@
 
 namespace tabfunc::plot {
 
+// Pixel columns a series is decimated to: at least the plot area's width.
+inline constexpr int picture_columns = 1000;
+
 struct Point {
     double x = 0;
     double y = 0;

@@ -3,6 +3,7 @@
 #include "arith/extended.h"
 #include "figures.h"
 #include "io/message_text.h"
+#include "io/run_files.h"
 #include "tasks.h"
 #include "text/numtext.h"
 
@@ -101,8 +102,8 @@ bool few(const Series &s) {
 
 // "(f3.txt)", "(f3.txt; 2 left out)" for NaN and infinite values, or
 // "(f3.txt; no finite value)" where nothing of it can be drawn.
-std::string source(const char *file, const Drawn &d) {
-    std::string s = std::string("(") + file;
+std::string source(const std::string &file, const Drawn &d) {
+    std::string s = "(" + file;
     if (d.points.empty() && d.left_out > 0)
         s += "; no finite value";
     else if (d.left_out > 0)
@@ -155,22 +156,23 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
     p.exact.drawn = exact_curve(a.op, a.begin, a.end, 2 * picture_columns);
 
     p.cubes.drawn = t.cubes;
-    p.cubes.title = "x³ " + source("f1.txt", p.cubes.drawn);
+    p.cubes.title = "x³ " + source(file_name(RunFile::cubes), p.cubes.drawn);
     p.sines.drawn = t.sines;
-    p.sines.title = "sin x " + source("f2.txt", p.sines.drawn);
+    p.sines.title = "sin x " + source(file_name(RunFile::sines), p.sines.drawn);
     p.combined.drawn = t.combined;
-    p.combined.title = f + " " + source("f3.txt", p.combined.drawn);
+    p.combined.title = f + " " + source(file_name(RunFile::combined), p.combined.drawn);
     p.resampled.drawn = resampled.get();
     p.resampled.title = "resampled by " + shortest_text(a.new_step) + " " +
-                        source("Interpol.txt", p.resampled.drawn);
+                        source(file_name(RunFile::resampled), p.resampled.drawn);
     p.line.drawn = line.get();
-    p.line.title = "least-squares line " + source("approximation.txt", p.line.drawn);
+    p.line.title = "least-squares line " + source(file_name(RunFile::line), p.line.drawn);
     p.exact.title = "exact " + f;
     p.residuals_title = "residuals: the resampled table minus the least-squares line (" +
                         points_text(a.new_points) + ")";
     p.residuals.drawn = residuals.get();
-    p.residuals.title =
-        "resampled − line " + source("Interpol.txt − approximation.txt", p.residuals.drawn);
+    p.residuals.title = "resampled − line " + source(std::string(file_name(RunFile::resampled)) +
+                                                         " − " + file_name(RunFile::line),
+                                                     p.residuals.drawn);
     return p;
 }
 

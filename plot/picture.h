@@ -14,9 +14,6 @@ namespace tabfunc::plot {
 
 enum class ImageFormat { png, svg, json };
 
-// Pixel columns a series is decimated to: at least the plot area's width.
-inline constexpr int picture_columns = 1000;
-
 // One series: its legend text (UTF-8, it names the series' file) and what
 // is drawn of it.
 struct Series {

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "io/message_text.h"
+#include "io/run_files.h"
 #include "text/numtext.h"
 
 #include <cmath>
@@ -100,11 +101,11 @@ std::string left_out(const Picture &p) {
             left +=
                 (left.empty() ? "" : ", ") + std::string(file) + " " + std::to_string(d.left_out);
     };
-    count("f1.txt", p.cubes.drawn);
-    count("f2.txt", p.sines.drawn);
-    count("f3.txt", p.combined.drawn);
-    count("Interpol.txt", p.resampled.drawn);
-    count("approximation.txt", p.line.drawn);
+    count(file_name(RunFile::cubes), p.cubes.drawn);
+    count(file_name(RunFile::sines), p.sines.drawn);
+    count(file_name(RunFile::combined), p.combined.drawn);
+    count(file_name(RunFile::resampled), p.resampled.drawn);
+    count(file_name(RunFile::line), p.line.drawn);
     return "Left out of the picture (NaN or infinite): " + (left.empty() ? "none" : left) + "\n";
 }
 

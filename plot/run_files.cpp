@@ -13,6 +13,7 @@
 #include "files/files.h"
 #include "io/errors.h"
 #include "io/message_text.h"
+#include "io/run_files.h"
 #include "picture.h"
 #include "plot_platform.h"
 #include "table/problem.h"
@@ -208,7 +209,7 @@ void compare(const char *name, platform::Handle fd, std::uint64_t start, int n, 
 
 // ---- The files opened and sized ------------------------------------------
 
-struct RunFile {
+struct OpenFile {
     const char *name;
     platform::Handle fd = platform::no_handle;
     std::uint64_t size = 0;
@@ -217,7 +218,7 @@ struct RunFile {
 class RunFiles {
   public:
     explicit RunFiles(const RunAnswers &a) {
-        for (RunFile &f : files_) {
+        for (OpenFile &f : files_) {
             int error = 0;
             const platform::Folder &folder = files::working_folder(error);
             if (error == 0)
@@ -232,28 +233,28 @@ class RunFiles {
             static_cast<std::uint64_t>(a.points) + static_cast<std::uint64_t>(a.new_points));
         if (most_points * sizeof(double) < memory_check_threshold)
             return;
-        for (RunFile *file : {&f1(), &f2(), &f3()})
+        for (OpenFile *file : {&f1(), &f2(), &f3()})
             hold_size(*file, a.points, false);
         hold_size(approximation(), a.new_points, false);
         hold_size(interpol(), a.new_points, true);
     }
     ~RunFiles() {
-        for (const RunFile &f : files_)
+        for (const OpenFile &f : files_)
             platform::close(f.fd);
     }
     RunFiles(const RunFiles &) = delete;
     RunFiles &operator=(const RunFiles &) = delete;
 
-    RunFile &f1() { return files_[0]; }
-    RunFile &f2() { return files_[1]; }
-    RunFile &f3() { return files_[2]; }
-    RunFile &interpol() { return files_[3]; }
-    RunFile &approximation() { return files_[4]; }
+    OpenFile &f1() { return files_[0]; }
+    OpenFile &f2() { return files_[1]; }
+    OpenFile &f3() { return files_[2]; }
+    OpenFile &interpol() { return files_[3]; }
+    OpenFile &approximation() { return files_[4]; }
 
   private:
     // A table file of `n` lines (or, appended to, one that ends with them)
     // must have a size its text can have.
-    static void hold_size(const RunFile &f, int n, bool appended) {
+    static void hold_size(const OpenFile &f, int n, bool appended) {
         const std::uint64_t least = least_bytes(n), most = most_bytes(n);
         PlotProblem problem(PlotProblem::Kind::too_small, f.name);
         problem.size = f.size;
@@ -270,8 +271,11 @@ class RunFiles {
         }
     }
 
-    RunFile files_[5] = {
-        {"f1.txt"}, {"f2.txt"}, {"f3.txt"}, {"Interpol.txt"}, {"approximation.txt"}};
+    OpenFile files_[5] = {{file_name(tabfunc::RunFile::cubes)},
+                          {file_name(tabfunc::RunFile::sines)},
+                          {file_name(tabfunc::RunFile::combined)},
+                          {file_name(tabfunc::RunFile::resampled)},
+                          {file_name(tabfunc::RunFile::line)}};
 };
 
 // ---- The run ---------------------------------------------------------------
@@ -280,7 +284,7 @@ class RunFiles {
 // own; `done` waits for both and gives the table back.
 class Tabled {
   public:
-    Tabled(const RunAnswers &a, RunFile &file, std::vector<double> values)
+    Tabled(const RunAnswers &a, OpenFile &file, std::vector<double> values)
         : values_(std::move(values)) {
         const Values value = table_values(values_);
         checked_ = std::async(
@@ -314,7 +318,7 @@ class Tabled {
 // Where the last `n` lines of the file begin, counted back from its end,
 // where the last line ends with or without its line end; `found` gets the
 // lines there are when fewer.
-std::uint64_t last_lines_start(const RunFile &f, int n, long long &found) {
+std::uint64_t last_lines_start(const OpenFile &f, int n, long long &found) {
     static thread_local char block[piece_size];
     long long breaks = 0; // line ends before the last line
     for (std::uint64_t at = f.size; at > 0;) {
@@ -337,7 +341,7 @@ std::uint64_t last_lines_start(const RunFile &f, int n, long long &found) {
 
 // Interpol.txt: every run appends its block; the last run's block of `n`
 // lines must be the file's end.
-void check_last_block(const RunFile &f, int n, const Values &resampled) {
+void check_last_block(const OpenFile &f, int n, const Values &resampled) {
     long long found = 0;
     const std::uint64_t start = last_lines_start(f, n, found);
     if (found < n) {

@@ -15,6 +15,7 @@
 #include "files/files.h"
 #include "io/answers.h"
 #include "io/errors.h"
+#include "io/run_files.h"
 #include "io/textout.h"
 #include "platform/platform.h"
 #include "table/func.h"
@@ -29,7 +30,9 @@ namespace {
 using tabfunc::Answer;
 using tabfunc::AnswerName;
 using tabfunc::console;
+using tabfunc::file_name;
 using tabfunc::func;
+using tabfunc::RunFile;
 using tabfunc::TextOut;
 
 // Runs the operation the menu answer picks; any other answer is told so.
@@ -75,13 +78,14 @@ void dialogue(Grid &grid) {
     // The two test tables and the copy of the second that an operator
     // takes; f1.txt and f2.txt.
     tabfunc::require_memory(3, points);
-    tabfunc::require_disk({{"f1.txt", false}, {"f2.txt", false}}, points);
+    tabfunc::require_disk({{file_name(RunFile::cubes), false}, {file_name(RunFile::sines), false}},
+                          points);
     f1.massiv1();
-    f1.list_and_save("f1.txt", "\n ");
+    f1.list_and_save(file_name(RunFile::cubes), "\n ");
 
     func f2(grid.begin.value, grid.end.value, grid.step.value);
     f2.massiv2();
-    f2.list_and_save("f2.txt", "\n ");
+    f2.list_and_save(file_name(RunFile::sines), "\n ");
 
     out.write("\n");
     func f3(grid.begin.value, grid.end.value, grid.step.value);

@@ -3,11 +3,13 @@
 //   node web/serve.mjs [--port N] [--root DIR]
 //
 // at http://127.0.0.1:N/ (8000 unless given; 0 takes a free port), and
-// prints that address once it listens. Every file as it is, with its type
-// and no caching, so that a rebuilt page is the page shown.
+// prints that address once it listens. The page's files alone, as the
+// build lists them (page.list): not the build tree around them, whose
+// cache holds this machine's paths. Each as it is, with its type and no
+// caching, so that a rebuilt page is the page shown.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
@@ -37,14 +39,29 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+let page;
+try {
+  page = new Set((await readFile(join(root, 'page.list'), 'utf8')).split('\n').filter((name) => name !== ''));
+} catch {
+  console.error(`serve: ${join(root, 'page.list')} is missing; expected the page built there (make web)`);
+  process.exit(1);
+}
+
 const server = createServer(async (request, response) => {
-  const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-  // Only files under the root: no name may climb out of it.
-  const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-  if (file !== root && !file.startsWith(root + sep)) {
-    response.writeHead(403).end();
+  let path;
+  try {
+    path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  } catch {
+    response.writeHead(400).end();
     return;
   }
+  // Only the page's own files, by name.
+  const name = path === '/' ? 'index.html' : path.slice(1);
+  if (!page.has(name)) {
+    response.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('not found\n');
+    return;
+  }
+  const file = join(root, name);
   try {
     if (!(await stat(file)).isFile()) throw new Error('not a file');
     const body = await readFile(file);

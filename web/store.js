@@ -4,7 +4,7 @@
 // keeps what the run changes. Each save is one transaction, so that the
 // store holds every file either as it was or as it now is.
 self.TabfuncStore = (() => {
-  const names = ['f1.txt', 'f2.txt', 'f3.txt', 'Interpol.txt', 'approximation.txt'];
+  const names = self.TabfuncRunFiles; // run_files.js, made by the build
 
   function open() {
     return new Promise((resolve, reject) => {

@@ -9,7 +9,7 @@
 // writes, {type: 'prompt'} when it waits for an answer (its prompt is
 // written by then), {type: 'exit', status}, then {type: 'picture',
 // picture, report} or {type: 'no-picture', message}.
-importScripts('store.js', 'tabfunc-web.js');
+importScripts('run_files.js', 'store.js', 'tabfunc-web.js');
 
 const folder = '/run';
 const encoder = new TextEncoder();

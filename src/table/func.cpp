@@ -1,6 +1,7 @@
 #include "table/func.h"
 
 #include "io/answers.h"
+#include "io/run_files.h"
 #include "io/textout.h"
 #include "table/grid.h"
 #include "table/problem.h"
@@ -142,8 +143,8 @@ func func::chain(Operation op, func &other) {
     values = std::move(combined);
     release(combined);
 
-    require_disk({{"f3.txt", false}}, count);
-    list_and_save("f3.txt", "");
+    require_disk({{file_name(RunFile::combined), false}}, count);
+    list_and_save(file_name(RunFile::combined), "");
     console().write("enter new step");
     const Answer answer = read_new_step();
     newstep = answer.value;
@@ -152,7 +153,7 @@ func func::chain(Operation op, func &other) {
     int m = 0;
     try {
         m = new_grid_size(begin, end, newstep);
-        require_disk({{"Interpol.txt", true}, {"approximation.txt", false}}, m);
+        require_disk({{file_name(RunFile::resampled), true}, {file_name(RunFile::line), false}}, m);
     } catch (TableProblem &problem) {
         problem.typed_step = answer.typed;
         problem.step_typed = true;
@@ -184,7 +185,7 @@ void func::resample_onto(double x0, double h, int m) {
     TextOut &out = console();
     TextOut file;
     if (m > 0)
-        file.open_append("Interpol.txt");
+        file.open_append(file_name(RunFile::resampled));
     write_lines(result.data(), m, 2, &out, &file);
     file.close();
 
@@ -222,7 +223,7 @@ void func::approximation(double x0, double /*x1*/, double h) {
     values = std::move(result);
     release(result);
 
-    list_and_save("approximation.txt", "");
+    list_and_save(file_name(RunFile::line), "");
     out.write("end of appox");
 }
 
