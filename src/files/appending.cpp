@@ -110,31 +110,35 @@ int Appending::begin(const platform::Folder &folder, const char *name) {
     // Step 4: the record of where the block begins, and of the cut line it
     // writes over, on the disk, name and all, before the block's first
     // byte: what a run that does not finish leaves is rolled back by it.
+    // Its way back armed from the moment the record exists: the record's
+    // removal, then, before the file's first byte changes, the file's.
     Kept what;
-    if (error == 0)
-        error = make_beside(folder, name_, ".bak", record_, record_name_);
+    if (error == 0) {
+        undo_ = claim_undo();
+        error = make_beside(folder, name_, ".bak", record_, record_name_, undo_);
+    }
     if (error == 0 &&
         (error = make_kept_copy(readable ? file_ : no_handle, info, step.at, record_, what)) == 0)
         error = sync(folder.handle);
-    if (error == 0 && end_the_line) {
-        error = write_at(file_, "\n", 1, info.size);
-        step.at = info.size + 1;
-    }
     step.kept = record_;
     std::memcpy(step.name, record_name_.c_str(),
                 std::min(record_name_.size() + 1, sizeof step.name));
     if (error == 0)
+        set_undo(undo_, step);
+    if (error == 0 && end_the_line) {
+        error = write_at(file_, "\n", 1, info.size);
+        step.at = info.size + 1;
+        set_undo(undo_, step);
+    }
+    if (error == 0)
         error = seek(file_, step.at);
     if (error != 0) {
-        if (end_the_line)
-            set_size(file_, info.size);
+        undo_now(undo_); // the record removed, the line end taken back
         end();
         return error;
     }
     start_ = step.at;
     size_before_ = info.size;
-    undo_ = claim_undo();
-    set_undo(undo_, step);
     return 0;
 }
 
@@ -178,12 +182,6 @@ void Appending::abandon() {
 }
 
 void Appending::end() {
-    if (record_ != no_handle && undo_ < 0) {
-        // Given up before the block began: its record is not wanted.
-        FileInfo info;
-        if (platform::info_of(record_, info) == 0)
-            remove_if_same(*folder_, record_, record_name_, info);
-    }
     set_undo(undo_, UndoStep{});
     release_undo(undo_);
     platform::close(file_);

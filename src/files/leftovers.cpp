@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace tabfunc::files {
@@ -55,11 +56,21 @@ bool is_beside_name(const std::string &entry, const std::string &name, const cha
 }
 
 int make_beside(const platform::Folder &folder, const std::string &name, const char *kind,
-                platform::Handle &h, std::string &made) {
+                platform::Handle &h, std::string &made, int undo) {
     for (int tries = 0; tries < 100; ++tries) {
         made = beside_name(name, kind);
+        platform::hold_interruptions();
         int error = platform::open_at(folder, made.c_str(),
                                       platform::read | platform::write | platform::exclusive, h);
+        if (error == 0) {
+            UndoStep step;
+            step.kind = UndoStep::remove_name;
+            step.folder = &folder;
+            step.file = h;
+            std::memcpy(step.name, made.c_str(), std::min(made.size() + 1, sizeof step.name));
+            set_undo(undo, step);
+        }
+        platform::release_interruptions();
         if (error == EEXIST)
             continue; // taken: another name
         if (error != 0)
@@ -72,6 +83,7 @@ int make_beside(const platform::Folder &folder, const std::string &name, const c
             platform::look_at(folder, made.c_str(), named) == 0 && named.kind == mine.kind &&
             named.inode == mine.inode && named.device == mine.device)
             return 0;
+        set_undo(undo, UndoStep{}); // another's now: never removed by this run
         platform::close(h);
         h = platform::no_handle;
     }

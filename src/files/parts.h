@@ -68,9 +68,11 @@ bool is_beside_name(const std::string &entry, const std::string &name, const cha
 
 // A new private file of such a name in `folder`, created exclusively and
 // locked, and still under that name once locked (a run tidying leftovers
-// removes only what it holds locked): its handle and its name.
+// removes only what it holds locked): its handle and its name. Slot
+// `undo` is armed to remove it before an interruption can come between
+// its making and its way back.
 int make_beside(const platform::Folder &folder, const std::string &name, const char *kind,
-                platform::Handle &h, std::string &made);
+                platform::Handle &h, std::string &made, int undo = -1);
 
 // Removes `name` from `folder` if it is still the file `info` describes.
 void remove_if_same(const platform::Folder &folder, platform::Handle h, const std::string &name,

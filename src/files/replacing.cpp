@@ -112,15 +112,10 @@ int Replacement::begin(const platform::Folder &folder, const char *name) {
 
 int Replacement::begin_by_new_file() {
     using namespace platform;
-    int error = make_beside(*folder_, name_, ".tmp", temporary_, temporary_name_);
+    // Its way back armed as it is made: its removal.
+    int error = make_beside(*folder_, name_, ".tmp", temporary_, temporary_name_, undo_);
     if (error != 0)
         return error;
-    UndoStep step;
-    step.kind = UndoStep::remove_name;
-    step.folder = folder_;
-    step.file = temporary_;
-    copy_name(step.name, temporary_name_);
-    set_undo(undo_, step);
     if (target_ == no_handle) {
         metadata_ = Metadata{new_file_mode(), 0, 0, {}};
         return 0;
@@ -153,7 +148,7 @@ int Replacement::begin_in_place() {
     // The kept copy whole, and on the disk, before the file's first byte
     // changes.
     if (error == 0)
-        error = make_beside(*folder_, name_, ".bak", kept_, kept_name_);
+        error = make_beside(*folder_, name_, ".bak", kept_, kept_name_, undo_);
     if (error == 0)
         error = make_kept_copy(target_, info, 0, kept_, what);
     kept_length_ = what.length;

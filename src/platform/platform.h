@@ -135,5 +135,10 @@ std::string error_text(int error); // the system's words for an errno value
 void prepare_process(void (*tidy)());
 // A thread that works beside the program's own takes none of its signals.
 void block_signals_in_this_thread();
+// The interruptions prepare_process handles held off this thread from
+// hold_interruptions until release_interruptions (not nested): the step
+// between making a file and arming its way back is never cut.
+void hold_interruptions();
+void release_interruptions();
 
 } // namespace tabfunc::platform

@@ -406,6 +406,22 @@ void prepare_process(void (*tidy)()) {
     }
 }
 
+namespace {
+sigset_t held_before;
+} // namespace
+
+void hold_interruptions() {
+    sigset_t interruptions;
+    sigemptyset(&interruptions);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interruptions, signal);
+    ::pthread_sigmask(SIG_BLOCK, &interruptions, &held_before);
+}
+
+void release_interruptions() {
+    ::pthread_sigmask(SIG_SETMASK, &held_before, nullptr);
+}
+
 void block_signals_in_this_thread() {
     sigset_t all;
     sigfillset(&all);

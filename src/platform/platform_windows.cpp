@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -76,12 +77,18 @@ bool owned_by_me(HANDLE h) {
 
 void (*tidy_up)() = nullptr;
 HANDLE main_thread = nullptr;
+std::atomic<bool> stopping{false};
+std::atomic<int> holding{0};
 
 BOOL WINAPI on_console_event(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
     // On a thread of its own: the program's is stopped first, so that it
-    // writes nothing after the tidy-up.
+    // writes nothing after the tidy-up; never inside a held step, which it
+    // lets end (a step that would begin after this waits for the end).
+    stopping.store(true);
+    while (holding.load() > 0)
+        ::Sleep(1);
     if (main_thread != nullptr)
         ::SuspendThread(main_thread);
     if (tidy_up != nullptr)
@@ -424,6 +431,20 @@ void prepare_process(void (*tidy)()) {
 
 void block_signals_in_this_thread() {
     // The console's events come on a thread of the system's own.
+}
+
+void hold_interruptions() {
+    holding.fetch_add(1);
+    if (stopping.load()) {
+        // The handler is on its way: it suspends this thread outside the step.
+        holding.fetch_sub(1);
+        for (;;)
+            ::Sleep(INFINITE);
+    }
+}
+
+void release_interruptions() {
+    holding.fetch_sub(1);
 }
 
 } // namespace tabfunc::platform

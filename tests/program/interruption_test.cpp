@@ -219,4 +219,29 @@ TEST(InPlace, StoppedWhileItRewritesATable) {
     }
 }
 
+// SIGTERM the moment a temporary file or the history's record exists,
+// before the run has done anything else with it: it is removed all the
+// same, and every file stays as it was.
+TEST(Interrupted, RightAfterAFileOfItsOwnIsMade) {
+    if (!testing_support::runs_directly() || testing_support::sanitized)
+        GTEST_SKIP() << "needs the program's own process, with a shim preloaded";
+    for (const char *made : {".f1.txt.*.tmp", ".Interpol.txt.*.bak"}) {
+        TempDir dir;
+        for (const auto &name : all_names)
+            dir.plant(name, earlier(name));
+        RunOptions options;
+        options.environment = {{"LD_PRELOAD", RACE_SHIM},
+                               {"TABFUNC_TEST_RACE_CALL", "flock"},
+                               {"TABFUNC_TEST_RACE_FILE", made},
+                               {"TABFUNC_TEST_RACE_DO", "kill -TERM $PPID"}};
+        const RunResult r = testing_support::run_program(dir, typical_run::input, options);
+        EXPECT_EQ(r.signal, SIGTERM) << made;
+        EXPECT_EQ(strays(dir), std::vector<std::string>{}) << made;
+        EXPECT_EQ(r.files.at("Interpol.txt"), earlier("Interpol.txt")) << made;
+        if (made[1] == 'f') {
+            EXPECT_EQ(r.files.at("f1.txt"), earlier("f1.txt"));
+        }
+    }
+}
+
 } // namespace
