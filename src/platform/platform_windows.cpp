@@ -285,6 +285,12 @@ int set_size(Handle h, std::uint64_t size) {
 }
 
 int sync(Handle h) {
+    // A folder has nothing to flush here: NTFS journals its names, and
+    // FlushFileBuffers refuses a folder's handle.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(win(h), &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return 0;
     return done(::FlushFileBuffers(win(h)));
 }
 

@@ -136,8 +136,13 @@ TEST(Refusals, TheNewGridAndWhatTheTablesNeed) {
 } // namespace
 
 // tabfunc-plot's problems, one row each: the kind with its figures, and
-// the words.
+// the words. A line of a file is shown without the platform's line end.
 TEST(Refusals, OfTabfuncPlot) {
+#ifdef _WIN32
+    static const std::string eol = "\r\n";
+#else
+    static const std::string eol = "\n";
+#endif
     using tabfunc::PlotProblem;
     using Kind = PlotProblem::Kind;
     const auto with = [](Kind kind, const char *name, auto &&set) {
@@ -192,8 +197,8 @@ TEST(Refusals, OfTabfuncPlot) {
         {with(Kind::line_differs, "f2.txt",
               [](PlotProblem &p) {
                   p.count = 2;
-                  p.found = "1 0.5\r\n";
-                  p.wanted = "1 0.479426 \n";
+                  p.found = "1 0.5\r" + eol;
+                  p.wanted = "1 0.479426 " + eol;
               }),
          false,
          "f2.txt, line 2: \"1 0.5\\x0d\" where the run of these answers writes \"1 0.479426 \"; "
@@ -203,7 +208,7 @@ TEST(Refusals, OfTabfuncPlot) {
                   p.count = 1;
                   p.found = std::string(40, '7');
                   p.goes_on = true;
-                  p.wanted = "0 0 \n";
+                  p.wanted = "0 0 " + eol;
               }),
          false,
          "f3.txt, line 1: \"77777777777777777777777777777777...\" (the line goes on) where the "
