@@ -5,10 +5,12 @@
 // The program's top: the dialogue (here) and its command line (cli.h), over
 // the layers below, each in its folder and using only those under it:
 // dialogue/ (the words of every refusal), table/ (the record and its
-// numerics), io/ (answers, output, the error policy), text/ (number text),
-// arith/ (the extended arithmetic and the sine) and platform/ (the
+// numerics), io/ (answers, output, the error policy, the run's file
+// names), files/ (the journals that keep the files whole), text/ (number
+// text), arith/ (the extended arithmetic and the sine) and platform/ (the
 // operating system). An answer travels down as a number; what cannot be
-// done comes back up as a kind and numbers, worded here.
+// done comes back up as a kind and numbers, worded by dialogue/ and
+// written here.
 
 #include "cli.h"
 #include "dialogue/refusals.h"

@@ -100,12 +100,11 @@ std::string refusal_text(const TableProblem &p, const GridAnswers &typed) {
 
 namespace {
 
+constexpr std::string_view line_end = platform::text_line_end;
 #ifdef _WIN32
-constexpr std::string_view line_end = "\r\n";
 constexpr const char *where_to_get_gnuplot =
     "from http://www.gnuplot.info into C:\\Program Files\\gnuplot, or onto PATH";
 #else
-constexpr std::string_view line_end = "\n";
 constexpr const char *where_to_get_gnuplot = "Debian: gnuplot-nox";
 #endif
 

@@ -1,7 +1,8 @@
-// The words of every refusal of an answer or of a table, for both
-// programs, in one place: the layers below report what is wrong as numbers
-// and kinds (io/answers.h, table/problem.h), and this says it, with the
-// answers as they were typed.
+// The words of every refusal of both programs, in one place: the layers
+// below and tabfunc-plot report what is wrong as kinds and numbers
+// (io/answers.h, table/problem.h, PlotProblem below), and this says it,
+// with the answers as they were typed; and the words of the file layer's
+// notes and errors.
 #pragma once
 
 #include "files/files.h"

@@ -64,6 +64,11 @@ void settle_everything() {
 std::shared_ptr<TextOut::Sink> new_sink(TextOut::Sink::Mode mode, std::string_view name) {
     static const bool hooked = (before_each_message(settle_everything), true);
     (void)hooked;
+    // A file of the same name still on its way out is there first: Windows
+    // moves no file over one that is open, and the new one opens it.
+    for (const std::shared_ptr<TextOut::Sink> &earlier : untold)
+        if (earlier->name == name)
+            writer::wait_for(earlier->last);
     settle_output(false);
     auto sink = std::make_shared<TextOut::Sink>(mode, name);
     untold.push_back(sink);

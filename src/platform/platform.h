@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,11 @@ int read_at(Handle h, char *data, std::size_t size, std::uint64_t at, std::size_
 int write_at(Handle h, const char *data, std::size_t size, std::uint64_t at);
 int write_all(Handle h, const char *data, std::size_t size);
 int write_text(Handle h, const char *data, std::size_t size);
+#ifdef _WIN32
+inline constexpr std::string_view text_line_end = "\r\n";
+#else
+inline constexpr std::string_view text_line_end = "\n";
+#endif
 int seek(Handle h, std::uint64_t at);
 int position_of(Handle h, std::uint64_t &at);
 int set_size(Handle h, std::uint64_t size);
