@@ -1,6 +1,9 @@
 // The page: a console for one run of the program at a time, run in a
 // worker (worker.js); the five files it keeps in the browser (store.js);
-// and the picture of the last complete run (picture.js).
+// and the picture of the run shown (picture.js). A run is over once its
+// picture is drawn or refused: only then can the next one start, so that
+// no two runs share anything, and the picture and the file list shown are
+// always the shown run's.
 (() => {
   const consoleView = new TabfuncConsole(document.getElementById('console'));
   const stopButton = document.getElementById('stop');
@@ -27,32 +30,52 @@
     clearButton.disabled = running;
   }
 
+  function hidePicture(note) {
+    figure.hidden = true;
+    report.textContent = '';
+    if (drawn) for (const chart of drawn.charts) chart.destroy();
+    drawn = null;
+    pictureNote.textContent = note;
+  }
+
   function start() {
     consoleView.clear();
     downloadConsole.disabled = false;
     setRunning(true);
+    hidePicture('No picture yet: the run is not over.');
     say('Running.');
-    worker = new Worker('worker.js');
-    worker.onmessage = ({ data }) => {
+    const own = new Worker('worker.js');
+    worker = own;
+    let status = null;
+    consoleView.open((text) => own.postMessage({ type: 'answer', text }));
+    own.onmessage = ({ data }) => {
+      if (worker !== own) return; // a run stopped meanwhile
       switch (data.type) {
         case 'out':
           consoleView.writeBytes(data.fd, data.bytes);
           break;
+        case 'waiting':
+          say('Waiting for the run in another tab of this page to finish with the files.');
+          break;
         case 'prompt':
-          consoleView.ask((text) => worker.postMessage({ type: 'answer', text }));
+          consoleView.waiting();
           say('Waiting for your answer.');
+          listFiles();
           break;
         case 'exit':
-          finish(`The run ended with exit status ${data.status}.`);
-          if (data.status === 0) say(`The run ended with exit status 0; drawing the picture.`);
+          status = data.status;
+          consoleView.flush();
+          consoleView.endInput();
+          listFiles();
+          say(`The run ended with exit status ${status}; drawing the picture.`);
           break;
         case 'picture':
           showPicture(data.picture, data.report);
-          say('The run ended with exit status 0; the picture is drawn.');
+          finish(`The run ended with exit status ${status}; the picture is drawn.`);
           break;
         case 'no-picture':
-          pictureNote.textContent = `No picture: ${data.message.trim()}`;
-          say('The run ended with exit status 0; it has no picture.');
+          hidePicture(`No picture: ${data.message.trim()}`);
+          finish(`The run ended with exit status ${status}; it has no picture.`);
           break;
         case 'failed':
           consoleView.write(`The page could not run the program: ${data.message}\n`, 'error');
@@ -60,22 +83,26 @@
           break;
       }
     };
-    worker.postMessage({ type: 'run' });
+    own.postMessage({ type: 'run' });
   }
 
+  // The run is over: the next may start. The focus stays where it was, so
+  // that an Enter pressed twice on the last answer starts nothing.
   function finish(text) {
     consoleView.flush();
     consoleView.endInput();
+    if (worker) worker.terminate();
+    worker = null;
     setRunning(false);
     say(text);
     listFiles();
-    againButton.focus();
   }
 
   stopButton.addEventListener('click', () => {
     if (worker) worker.terminate();
     worker = null;
     consoleView.write('\n[stopped]\n', 'error');
+    hidePicture('No picture: the run was stopped.');
     finish('Stopped: the files are as the run had left them when it last asked or ended.');
   });
   againButton.addEventListener('click', start);
@@ -96,8 +123,11 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
+  let listing = 0; // the newest listing wins, whichever ends first
   async function listFiles() {
+    const mine = ++listing;
     const files = await TabfuncStore.loadAll();
+    if (mine !== listing) return;
     fileList.replaceChildren();
     if (files.size === 0) {
       const item = document.createElement('li');
@@ -120,7 +150,7 @@
 
   function showPicture(picture, text) {
     figure.hidden = false;
-    pictureNote.textContent = '';
+    pictureNote.textContent = 'The picture of the run above.';
     report.textContent = text;
     const width = Math.max(320, Math.min(1200, panels.clientWidth || 1200));
     if (drawn) for (const chart of drawn.charts) chart.destroy();

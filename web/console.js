@@ -1,5 +1,7 @@
-// The page's console: the program's output as it writes it, the answers
-// typed where it asks for them, as a terminal shows both. A listing of
+// The page's console: the program's output as it writes it, and one line
+// where the user types, as a terminal has: every line typed or pasted goes
+// to the program's input at once, whether it asks yet or not, and is
+// echoed where it was typed. A listing of
 // millions of lines shows its beginning and its end, with how much lies
 // between; the whole text is kept for a download.
 self.TabfuncConsole = class {
@@ -115,32 +117,55 @@ self.TabfuncConsole = class {
     for (let at = text.indexOf('\n'); at >= 0 && at < size; at = text.indexOf('\n', at + 1)) ++this.omittedLines;
   }
 
-  // An answer field after the prompt just written; `onAnswer(text)` once
-  // Enter is pressed, after the answer is echoed as a terminal echoes it.
-  ask(onAnswer) {
-    this.flush();
+  // The line to type into, for the whole run: `onLine(text)` for each
+  // line, the Enter of an empty one included; a paste of several lines is
+  // as many lines, the last one left to finish.
+  open(onLine) {
+    this.endInput();
     const input = document.createElement('input');
     input.type = 'text';
     input.autocomplete = 'off';
     input.spellcheck = false;
-    input.setAttribute('aria-label', this.lastPrompt() || 'the answer');
+    input.setAttribute('aria-label', 'the program’s input');
+    const send = (text) => {
+      this.write(text + '\n', 'answer');
+      input.removeAttribute('data-waiting');
+      onLine(text);
+    };
     input.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter') return;
       event.preventDefault();
       const text = input.value;
-      this.endInput();
-      this.write(text + '\n', 'answer');
-      onAnswer(text);
+      input.value = '';
+      send(text);
+    });
+    input.addEventListener('paste', (event) => {
+      const pasted = event.clipboardData ? event.clipboardData.getData('text') : '';
+      if (!pasted.includes('\n')) return;
+      event.preventDefault();
+      const lines = (input.value + pasted).replace(/\r\n?/g, '\n').split('\n');
+      input.value = lines.pop();
+      for (const line of lines) send(line);
     });
     this.element.append(input);
     this.input = input;
     input.focus();
   }
 
-  // The last line's words, which name what is asked.
+  // The program waits for a line: the field is named by its question.
+  waiting() {
+    this.flush();
+    if (!this.input) return;
+    this.input.setAttribute('aria-label', this.lastPrompt() || 'the program’s input');
+    this.input.setAttribute('data-waiting', 'true');
+  }
+
+  // The last line with words, which name what is asked (the menu's prompt
+  // ends with its line end).
   lastPrompt() {
-    const text = this.element.textContent;
-    return text.slice(text.lastIndexOf('\n') + 1).trim();
+    const lines = this.element.textContent.split('\n');
+    while (lines.length > 0 && lines[lines.length - 1].trim() === '') lines.pop();
+    return lines.length > 0 ? lines[lines.length - 1].trim() : '';
   }
 
   endInput() {

@@ -5,10 +5,17 @@
 // then stay as the store last kept them.
 //
 // Messages from the page: {type: 'run'}, then {type: 'answer', text} for
-// each answer typed. To the page: {type: 'out', fd, bytes} as the program
-// writes, {type: 'prompt'} when it waits for an answer (its prompt is
-// written by then), {type: 'exit', status}, then {type: 'picture',
-// picture, report} or {type: 'no-picture', message}.
+// each line typed, whenever it is typed: the lines wait, in order, for the
+// program's reader. To the page: {type: 'out', fd, bytes} as the program
+// writes, {type: 'waiting'} while another tab's run has the files,
+// {type: 'prompt'} when it waits for an answer (its prompt is written by
+// then), {type: 'exit', status}, then {type: 'picture', picture, report}
+// or {type: 'no-picture', message}.
+//
+// The store is one folder for every tab of the page: the run holds its
+// lock (navigator.locks) while it works, and lets it go while it waits for
+// the user; taking it again, it first reads the files another tab's run
+// has left meanwhile, so that every run's block reaches Interpol.txt.
 importScripts('run_files.js', 'store.js', 'tabfunc-web.js');
 
 const folder = '/run';
@@ -19,6 +26,42 @@ let typed = new Uint8Array(0); // answers typed and not yet read
 let wakeReader = null; // the program's read, waiting for an answer
 const answers = []; // the answers' words, for tabfunc-plot
 const kept = new Map(); // name -> the stamp of the version the store holds
+let letGo = null; // lets the files' lock go, while it is held
+
+// Holds the lock on the store's files, once no other tab's run has it;
+// says so when it must wait. Where the browser has no locks, at once.
+function holdFiles() {
+  if (!self.navigator || !navigator.locks) return Promise.resolve();
+  return new Promise((held) => {
+    const take = () => new Promise((release) => ((letGo = release), held()));
+    navigator.locks.request('tabfunc-files', { ifAvailable: true }, (lock) => {
+      if (lock) return take();
+      self.postMessage({ type: 'waiting' });
+      navigator.locks.request('tabfunc-files', take);
+      return null;
+    });
+  });
+}
+
+function releaseFiles() {
+  const release = letGo;
+  letGo = null;
+  if (release) release();
+}
+
+// The store's files into the program's folder, as another tab may have
+// left them: each one the store holds, and none it does not.
+async function readStore(fs) {
+  const files = await TabfuncStore.loadAll();
+  for (const name of TabfuncStore.names) {
+    if (files.has(name)) {
+      fs.writeFile(name, new Uint8Array(await files.get(name).arrayBuffer()));
+    } else if (stamp(fs, name) !== null) {
+      fs.unlink(name);
+    }
+    kept.set(name, stamp(fs, name));
+  }
+}
 
 self.onmessage = ({ data }) => {
   if (data.type === 'run') {
@@ -77,7 +120,7 @@ async function nextAnswer(size) {
 }
 
 async function run() {
-  const files = await TabfuncStore.loadAll();
+  await holdFiles();
   let finished;
   const ended = new Promise((resolve) => (finished = resolve));
   const program = await createTabfunc({
@@ -86,8 +129,15 @@ async function run() {
     },
     async consoleRead(size) {
       if (typed.length === 0) {
+        // No file is open while the program asks: the files are another
+        // tab's to use until the answer comes.
         await keepChanged(program.FS);
+        releaseFiles();
         self.postMessage({ type: 'prompt' });
+        const bytes = await nextAnswer(size);
+        await holdFiles();
+        await readStore(program.FS);
+        return bytes;
       }
       return nextAnswer(size);
     },
@@ -97,28 +147,28 @@ async function run() {
   });
   program.FS.mkdir(folder);
   program.FS.chdir(folder);
-  for (const [name, blob] of files) {
-    program.FS.writeFile(name, new Uint8Array(await blob.arrayBuffer()));
-    kept.set(name, stamp(program.FS, name));
-  }
+  await readStore(program.FS);
   // main through ccall, as an async call: this emscripten's callMain loses
   // the status of a main that waited (through Asyncify) before it returned.
   // A program that calls exit() ends through onExit instead.
   program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(finished, fail);
   const status = await ended;
   await keepChanged(program.FS);
+  releaseFiles();
   self.postMessage({ type: 'exit', status });
-  if (status === 0) draw(program.FS);
+  // The picture, or why there is none, in tabfunc-plot's own words, for a
+  // run that ended either way.
+  try {
+    await draw(program.FS);
+  } catch (error) {
+    self.postMessage({ type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` });
+  }
 }
 
 // tabfunc-plot on the run's files, as a user would run it after the
 // dialogue: its report, and the picture's series from -o picture.json.
 async function draw(runFs) {
   const present = TabfuncStore.names.filter((name) => stamp(runFs, name) !== null);
-  if (answers.length !== 5 || present.length !== TabfuncStore.names.length) {
-    self.postMessage({ type: 'no-picture', message: 'the run did not write its five files' });
-    return;
-  }
   const out = [];
   const errors = [];
   const plot = await createTabfunc({

@@ -130,6 +130,72 @@ test('a second run appends to Interpol.txt, a reload keeps the files, Stop and C
   await context.close();
 });
 
+test('lines typed ahead wait for the program, and a second Enter starts nothing', async () => {
+  const { page, context, errors } = await openPage(browser, server.address);
+  // All five answers on one line, before the program has asked anything.
+  const input = page.locator('#console input');
+  await input.waitFor();
+  await input.fill(typical.join(' '));
+  await input.press('Enter');
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+  for (const name of names) assert.deepEqual(await download(page, name), typicalData(name), name);
+  const shown = await consoleText(page);
+  assert.ok(shown.includes('end of appox'), shown);
+
+  // A run answered one line at a time, the last with Enter twice: the
+  // second press neither clears the console nor starts another run.
+  await page.getByRole('button', { name: 'Run again' }).click();
+  for (const text of typical.slice(0, 4)) await answer(page, text);
+  const last = page.locator('#console input[data-waiting]');
+  await last.waitFor();
+  await last.fill(typical[4]);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+  // And once more after the run is over, as a user who waits and presses
+  // Enter again would.
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(500);
+  assert.match(await page.textContent('#status'), /exit status 0; the picture is drawn/);
+  assert.ok((await consoleText(page)).includes('end of appox'));
+  assert.equal(await page.getByRole('button', { name: 'Run again' }).isEnabled(), true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the answer field is named by its question, the menu's too", async () => {
+  const { page, context } = await openPage(browser, server.address);
+  const field = page.locator('#console input[data-waiting]');
+  await field.waitFor();
+  assert.equal(await field.getAttribute('aria-label'), 'enter the beginning of the  function');
+  for (const text of typical.slice(0, 3)) await answer(page, text);
+  await field.waitFor();
+  assert.equal(
+    await field.getAttribute('aria-label'),
+    'choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply',
+  );
+  await context.close();
+});
+
+test('two tabs running at once each add their block to Interpol.txt', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const first = await context.newPage();
+  const second = await context.newPage();
+  await first.goto(server.address);
+  // The first tab's run waits at the menu, its tables written; the second
+  // tab runs the whole dialogue meanwhile; then the first goes on.
+  for (const text of typical.slice(0, 3)) await answer(first, text);
+  await first.locator('#console input[data-waiting]').waitFor();
+  await second.goto(server.address);
+  for (const text of typical) await answer(second, text);
+  assert.match(await waitForEnd(second), /exit status 0; the picture is drawn/);
+  for (const text of typical.slice(3)) await answer(first, text);
+  assert.match(await waitForEnd(first), /exit status 0; the picture is drawn/);
+  const twice = runNative(typical, { runs: 2 });
+  assert.deepEqual(await download(first, 'Interpol.txt'), twice.files.get('Interpol.txt'));
+  await context.close();
+});
+
 test('opened once, the page runs offline', async () => {
   // A server of its own, stopped once the page is open: nothing then
   // answers at the page's address.

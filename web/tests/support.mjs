@@ -54,7 +54,7 @@ export async function openPage(b, address) {
 
 // Types one answer when the program asks for it, as a student would.
 export async function answer(page, text) {
-  const input = page.locator('#console input');
+  const input = page.locator('#console input[data-waiting]');
   await input.waitFor({ state: 'visible', timeout: 60000 });
   await input.fill(text);
   await input.press('Enter');
@@ -63,7 +63,7 @@ export async function answer(page, text) {
 // Types one answer with the keyboard alone: the page puts the focus in the
 // answer field when the program asks.
 export async function typeAnswer(page, text) {
-  await page.waitForFunction(() => document.activeElement?.matches('#console input'), null, {
+  await page.waitForFunction(() => document.activeElement?.matches('#console input[data-waiting]'), null, {
     timeout: 60000,
   });
   await page.keyboard.type(text);
