@@ -475,6 +475,34 @@ TEST_P(RefusedRun, OneLineAndNoImage) {
     }
 }
 
+// What gnuplot writes is kept when it begins as the format's images do: a
+// whole PNG signature; an SVG's <?xml or <svg, after a byte-order mark
+// and blanks too.
+TEST(StandInGnuplot, ImagesThatBeginAsTheirFormatIsKept) {
+    NEEDS_PLOTTING();
+    const struct {
+        const char *output;
+        const char *printed; // printf's format
+        std::string image;
+    } rows[] = {
+        {"run.png", "\\211PNG\\r\\n\\032\\n", "\x89PNG\r\n\x1a\n"},
+        {"run.svg", "<svg width=\\\"1\\\"/>", "<svg width=\"1\"/>"},
+        {"run.svg", "\\357\\273\\277 \\n<?xml version=\\\"1.0\\\"?>",
+         "\xef\xbb\xbf \n<?xml version=\"1.0\"?>"},
+    };
+    for (const auto &row : rows) {
+        TempDir dir;
+        make_run(dir, "0 1 0.5 1 0.3");
+        stand_in_gnuplot(std::string("/bin/cat > /dev/null; printf \"") + row.printed +
+                         "\"; exit 0")(dir);
+        const RunResult r = plot(dir, {"0", "1", "0.5", "1", "0.3", "-o", row.output},
+                                 {{"PATH", (dir.path() / "bin").string()}});
+        EXPECT_EQ(r.status, 0) << row.output << ": " << r.err;
+        EXPECT_EQ(r.err, "") << row.output;
+        EXPECT_EQ(dir.read(row.output), row.image) << row.output;
+    }
+}
+
 // Stopped while gnuplot draws, tabfunc-plot stops it, removes the
 // unfinished image and ends by the signal it got.
 TEST(Interrupted, StopsGnuplotAndLeavesNoImage) {
@@ -793,6 +821,14 @@ INSTANTIATE_TEST_SUITE_P(
             {{"PATH", "DIR/bin"}},
             "tabfunc-plot: gnuplot wrote no SVG image (its output begins \"\x89PNG\\x0d\\x0a\"); "
             "no image was written\n"},
+        // The PNG signature is eight bytes: six of them are not an image.
+        Refused{"GnuplotWritesACutPngSignature",
+                "0 1 0.5 1 0.3",
+                stand_in_gnuplot("/bin/cat > /dev/null; printf '\\211PNG\\r\\n'; exit 0"),
+                typical,
+                {{"PATH", "DIR/bin"}},
+                "tabfunc-plot: gnuplot wrote no PNG image (its output begins "
+                "\"\x89PNG\\x0d\\x0a\"); no image was written\n"},
         // Its message on one line, escaped, its end kept.
         Refused{"GnuplotMessageWithControlCharacters",
                 "0 1 0.5 1 0.3",
@@ -805,6 +841,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"GnuplotRunsPastTheTimeLimit",
                 "0 1 0.5 1 0.3",
                 stand_in_gnuplot("exec /bin/sleep 100"),
+                {"0", "1", "0.5", "1", "0.3", "--time-limit", "0.3"},
+                {{"PATH", "DIR/bin"}},
+                "tabfunc-plot: gnuplot was still drawing after 0.3 s and was stopped; no image was "
+                "written; expected a larger --time-limit on a very slow machine\n"},
+        // Its pipes closed, it is still stopped at the limit.
+        Refused{"GnuplotPastTheTimeLimitWithItsPipesClosed",
+                "0 1 0.5 1 0.3",
+                stand_in_gnuplot("exec <&- >&- 2>&-; exec /bin/sleep 100"),
                 {"0", "1", "0.5", "1", "0.3", "--time-limit", "0.3"},
                 {{"PATH", "DIR/bin"}},
                 "tabfunc-plot: gnuplot was still drawing after 0.3 s and was stopped; no image was "

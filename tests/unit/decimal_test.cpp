@@ -58,6 +58,16 @@ TEST(Decimal, ValuesAgainstACorrectlyRoundedConversion) {
         {"123456789012345e-22", true},
         {"123456789012345e-23", true},
         {"1234567890123456e-22", true},
+        // Sixteen digits are past the fast path: beyond 2^53 the digits are
+        // no exact double, and rounding them first would miss by an ulp.
+        {"9513282814504773e8", true},
+        {"9556474435415693e-21", true},
+        {"9948187476389095e2", true},
+        // Exponents of many digits, leading zeros and all.
+        {"1e0000000000000000000000000000000000000000005", true},
+        {"5e-000000000000000000000000000000000000000000001", true},
+        {"1e99999999999999999999999999", true},
+        {"1e-99999999999999999999999999", true},
         {"4.35122e+022", true},
         {"8.9093", true},
         {"-0.0885668", true},
@@ -162,6 +172,19 @@ TEST(Decimal, TiesDecidedByDigitsBeyondThoseKept) {
     EXPECT_EQ(read(below + std::string(5000, '9')).value(), one);
     // Far past the point, the digits before it still count.
     EXPECT_EQ(read(std::string(3000, '9') + "e-3000").value(), 1.0);
+}
+
+// Exactly as many significant digits as are kept, and one more: the one
+// more is kept only as the mark that a nonzero digit came.
+TEST(Decimal, DigitsUpToTheKeptLimit) {
+    const int kept = Decimal::kept_digits;
+    const std::string all = "1" + std::string(kept - 2, '0') + "3";
+    EXPECT_EQ(read(all).digits(), all);
+    EXPECT_EQ(read(all + "7").digits(), all + "1");
+    EXPECT_EQ(read(all + "0").digits(), all);
+    EXPECT_EQ(read(all + "0").exponent(), kept + 1);
+    EXPECT_TRUE(read(all + "7").same_number(read(all + "4")));
+    EXPECT_FALSE(read(all + "7").same_number(read(all)));
 }
 
 // A number of ten million digits, taken a character at a time as from the
