@@ -972,6 +972,38 @@ TEST(CommandLine, HelpVersionAndWhatIsNotUnderstood) {
 constexpr Operation operations[] = {Operation::sum, Operation::difference, Operation::quotient,
                                     Operation::product};
 
+// The fit's figures: R² is 1 for values on the line, and undefined (NaN)
+// for a constant table, whose spread is 0 whatever is left in its
+// residuals; values that are not finite are not compared.
+TEST(FitFigures, RSquaredOfALineAndOfAConstantTable) {
+    RunAnswers a;
+    a.begin = 0;
+    a.new_step = 0.5;
+    a.new_points = 5;
+    const struct {
+        std::vector<double> values;
+        tabfunc::Line line;
+        int compared;
+        double rms;
+        double r_squared; // NaN: undefined
+    } rows[] = {
+        {{0, 1, 2, 3, 4}, {2, 0}, 5, 0, 1},
+        {{2, 2, 2, 2, 2}, {0, 2}, 5, 0, std::nan("")},
+        {{2, 2, 2, 2, 2}, {0, 2.5}, 5, 0.5, std::nan("")},
+        {{0, 1, NAN, 3, INFINITY}, {2, 0}, 3, 0, 1},
+    };
+    for (const auto &row : rows) {
+        const FitFigures f = fit_figures(
+            a, [&row](int i) { return row.values[static_cast<std::size_t>(i)]; }, row.line);
+        EXPECT_EQ(f.compared, row.compared);
+        EXPECT_DOUBLE_EQ(static_cast<double>(f.rms_residual), row.rms);
+        if (std::isnan(row.r_squared))
+            EXPECT_TRUE(std::isnan(static_cast<double>(f.r_squared)));
+        else
+            EXPECT_DOUBLE_EQ(static_cast<double>(f.r_squared), row.r_squared);
+    }
+}
+
 // Against central second differences of the exact function, an
 // independent way to the same value: with step 1e-4 in long double their
 // error is about 1e-9 of the value.
