@@ -5,7 +5,7 @@
 // no two runs share anything, and the picture and the file list shown are
 // always the shown run's.
 (() => {
-  const consoleView = new TabfuncConsole(document.getElementById('console'));
+  const consoleView = new TabfuncConsole(document.getElementById('console'), document.getElementById('newest'));
   const stopButton = document.getElementById('stop');
   const againButton = document.getElementById('again');
   const downloadConsole = document.getElementById('download-console');
@@ -65,6 +65,7 @@
         case 'exit':
           status = data.status;
           consoleView.flush();
+          consoleView.announce();
           consoleView.endInput();
           listFiles();
           say(`The run ended with exit status ${status}; drawing the picture.`);

@@ -9,9 +9,25 @@ self.TabfuncConsole = class {
   static shownHead = 100000;
   static shownTail = 50000;
 
-  constructor(element) {
+  // `newest`: a live region that is told only what came since it was last
+  // told, summed up where that is long, not the whole console.
+  constructor(element, newest) {
     this.element = element;
+    this.newest = newest;
     this.clear();
+  }
+
+  // What came since the last time, for the live region: its last lines,
+  // or how many lines there were and the last of them.
+  announce() {
+    if (!this.newest) return;
+    const lines = this.since.split('\n').map((line) => line.trim()).filter((line) => line !== '');
+    const count = this.sinceLines;
+    this.since = '';
+    this.sinceLines = 0;
+    if (lines.length === 0) return;
+    this.newest.textContent =
+      count <= 3 ? lines.join('. ') : `${count} lines, the last: ${lines[lines.length - 1]}`;
   }
 
   clear() {
@@ -24,6 +40,8 @@ self.TabfuncConsole = class {
     this.tailChanged = false;
     this.omittedChars = 0;
     this.omittedLines = 0;
+    this.since = ''; // what the live region has not been told, its end
+    this.sinceLines = 0; // and how many lines with words it holds
     this.input = null;
     this.decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
     this.headPart = document.createElement('span');
@@ -41,6 +59,10 @@ self.TabfuncConsole = class {
   write(text, kind) {
     if (text === '') return;
     this.chunks.push(text);
+    if (kind !== 'answer') {
+      this.since = (this.since + text).slice(-4096);
+      for (const line of text.split('\n')) if (line.trim() !== '') ++this.sinceLines;
+    }
     this.pending.push([kind, text]);
     if (kind === 'out') this.schedule();
     else this.flush();
@@ -155,6 +177,7 @@ self.TabfuncConsole = class {
   // The program waits for a line: the field is named by its question.
   waiting() {
     this.flush();
+    this.announce();
     if (!this.input) return;
     this.input.setAttribute('aria-label', this.lastPrompt() || 'the program’s input');
     this.input.setAttribute('data-waiting', 'true');

@@ -121,6 +121,16 @@ async function nextAnswer(size) {
 
 async function run() {
   await holdFiles();
+  // The room the store has left, which the program's disk check takes
+  // for the folder's free space: what the run's files may grow by.
+  let storeSpaceLeft = -1;
+  try {
+    const estimate = await navigator.storage.estimate();
+    if (typeof estimate.quota === 'number' && typeof estimate.usage === 'number')
+      storeSpaceLeft = Math.max(0, estimate.quota - estimate.usage);
+  } catch {
+    // No estimate: the check takes the room as unknown.
+  }
   let finished;
   const ended = new Promise((resolve) => (finished = resolve));
   const program = await createTabfunc({
@@ -142,6 +152,7 @@ async function run() {
       return nextAnswer(size);
     },
     onExit: (status) => finished(status),
+    storeSpaceLeft,
     // The runtime's own words, should it ever fail: on standard error.
     printErr: (text) => self.postMessage({ type: 'out', fd: 2, bytes: encoder.encode(text + '\n') }),
   });

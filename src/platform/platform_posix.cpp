@@ -30,6 +30,7 @@ namespace tabfunc::platform {
 
 #if TABFUNC_WEB
 void write_console(int fd, const char *data, std::size_t size); // platform_web.cpp
+std::uint64_t store_space_left();                               // platform_web.cpp
 #endif
 
 namespace {
@@ -316,6 +317,13 @@ std::uint32_t new_file_mode() {
 }
 
 std::uint64_t free_space(Handle h, std::uint64_t &device) {
+#if TABFUNC_WEB
+    // The page's files are kept in the browser's store: its quota, not
+    // the figures the in-memory file system makes up.
+    (void)h;
+    device = 0;
+    return store_space_left();
+#endif
     struct statvfs fs;
     struct stat info;
     if (::fstatvfs(fd(h), &fs) != 0 || ::fstat(fd(h), &info) != 0 || fs.f_blocks == 0)
@@ -366,7 +374,7 @@ void random_bytes(unsigned char *data, std::size_t size) {
             std::memset(data + at, 0, std::min<std::size_t>(256, size - at)); // names then clash
 }
 
-#if !TABFUNC_WEB // the page's is in platform_web_input.cpp
+#if !TABFUNC_WEB // the page's is in platform_web.cpp
 int read_input(char *data, std::size_t size, std::size_t &got) {
     for (;;) {
         const ssize_t n = retried([&] { return ::read(0, data, size); });

@@ -3,10 +3,14 @@
 // so that a listing of millions of lines crosses into JavaScript in a few
 // hundred pieces; and a read that waits, through Asyncify, for the
 // worker's Module.consoleRead, which gives the next answer the user typed.
+// And the room left in the browser's store, which the worker asked of it
+// (Module.storeSpaceLeft, from navigator.storage.estimate).
 
 #include "platform/platform.h"
 
 #include <emscripten.h>
+
+#include <cstdint>
 
 // clang-format off
 EM_JS(void, tabfunc_console_write, (int fd, const char *data, int size), {
@@ -16,6 +20,9 @@ EM_ASYNC_JS(int, tabfunc_console_read, (char *data, int size), {
     const bytes = await Module.consoleRead(size);
     HEAPU8.set(bytes, data);
     return bytes.length;
+});
+EM_JS(double, tabfunc_store_space_left, (), {
+    return typeof Module.storeSpaceLeft === 'number' ? Module.storeSpaceLeft : -1;
 });
 // clang-format on
 
@@ -33,6 +40,12 @@ int read_input(char *data, std::size_t size, std::size_t &got) {
     got = static_cast<std::size_t>(
         tabfunc_console_read(data, static_cast<int>(size < most ? size : most)));
     return 0;
+}
+
+std::uint64_t store_space_left() {
+    const double left = tabfunc_store_space_left();
+    // Not told: not known to be full.
+    return left >= 0 ? static_cast<std::uint64_t>(left) : UINT64_MAX;
 }
 
 } // namespace tabfunc::platform

@@ -44,11 +44,16 @@ test('the typical run, typed answer by answer, writes the files of the native pr
   assert.equal(native.stdout, typicalData('stdout').toString());
   for (const name of names) assert.deepEqual(await download(page, name), typicalData(name), name);
 
-  // The report is tabfunc-plot's own, word for word, and the picture's
-  // text for a screen reader.
+  // The report is tabfunc-plot's own, word for word, and the picture's one
+  // text for a screen reader: its caption, the panels hidden from it.
   assert.equal(await page.textContent('#report'), native.report);
-  assert.equal(await page.getAttribute('#picture', 'aria-describedby'), 'report');
+  assert.equal(await page.getAttribute('#panels', 'aria-hidden'), 'true');
+  assert.equal(await page.getAttribute('#picture', 'aria-describedby'), null);
   assert.equal(await page.getAttribute('#console', 'role'), 'log');
+  // The console itself is not read out as it grows: the newest lines are,
+  // in a region of their own, a long listing summed up.
+  assert.equal(await page.getAttribute('#console', 'aria-live'), 'off');
+  assert.match(await page.textContent('#newest'), /^\d+ lines, the last: end of appox$/);
 
   // Three panels, each with drawn pixels.
   const drawn = await page.$$eval('#panels canvas', (canvases) =>
