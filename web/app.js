@@ -33,7 +33,7 @@
   function hidePicture(note) {
     figure.hidden = true;
     report.textContent = '';
-    if (drawn) for (const chart of drawn.charts) chart.destroy();
+    if (drawn) drawn.destroy();
     drawn = null;
     pictureNote.textContent = note;
   }
@@ -154,7 +154,7 @@
     pictureNote.textContent = 'The picture of the run above.';
     report.textContent = text;
     const width = Math.max(320, Math.min(1200, panels.clientWidth || 1200));
-    if (drawn) for (const chart of drawn.charts) chart.destroy();
+    if (drawn) drawn.destroy();
     drawn = TabfuncPicture.draw(panels, picture, width, (min, max) => {
       shown.textContent = `Shown: x from ${min.toPrecision(6)} to ${max.toPrecision(6)}.`;
     });

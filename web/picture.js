@@ -69,6 +69,16 @@ self.TabfuncPicture = (() => {
     const range = picture.x;
     const margin = range[0] < range[1] ? (range[1] - range[0]) / 50 : Math.abs(range[0]) / 2 || 1;
     const whole = [range[0] - margin, range[1] + margin];
+    // The range shown stays within the data, and no narrower than a
+    // billionth of it, however it is zoomed or dragged.
+    const narrowest = (whole[1] - whole[0]) * 1e-9;
+    const bounded = (min, max) => {
+      const width = Math.max(max - min, narrowest);
+      if (!(width < whole[1] - whole[0])) return whole;
+      const from = Math.min(Math.max((min + max) / 2 - width / 2, whole[0]), whole[1] - width);
+      return [from, Math.min(from + width, whole[1])];
+    };
+    const slack = (whole[1] - whole[0]) * 1e-12;
 
     const panel = (title, seriesList, styles, axes) => {
       const box = document.createElement('div');
@@ -91,6 +101,13 @@ self.TabfuncPicture = (() => {
             setScale: [
               (u, key) => {
                 if (key !== 'x') return;
+                const shownMin = u.scales.x.min;
+                const shownMax = u.scales.x.max;
+                if (shownMin < whole[0] - slack || shownMax > whole[1] + slack || shownMax - shownMin < narrowest - slack) {
+                  const [min, max] = bounded(shownMin, shownMax);
+                  u.setScale('x', { min, max });
+                  return;
+                }
                 if (u === charts[0]) onRange(u.scales.x.min, u.scales.x.max);
                 if (u.tabfuncSyncing) return;
                 for (const other of charts) {
@@ -149,9 +166,21 @@ self.TabfuncPicture = (() => {
         min = middle - half;
         max = middle + half;
       }
+      [min, max] = bounded(min, max);
       first.setScale('x', { min, max });
     }
-    return { charts, zoom };
+
+    // Drawn again to the width it is given, whenever that changes.
+    const resized = new ResizeObserver(() => {
+      const now = Math.max(320, Math.min(1200, container.clientWidth || width));
+      for (const chart of charts) if (chart.width !== now) chart.setSize({ width: now, height: 300 });
+    });
+    resized.observe(container);
+    const destroy = () => {
+      resized.disconnect();
+      for (const chart of charts) chart.destroy();
+    };
+    return { charts, zoom, destroy };
   }
 
   return { draw, aligned };

@@ -77,6 +77,13 @@ test('the typical run, typed answer by answer, writes the files of the native pr
   assert.ok(Math.abs(zoomedMax - zoomedMin - (max - min) / 2) < 1e-4, `zoomed in to ${zoomedMin} to ${zoomedMax}`);
   await page.getByRole('button', { name: 'Whole interval' }).click();
   assert.deepEqual(await shown(), [min, max]);
+  // Zoomed out, it stops at the whole interval; in a narrower window the
+  // panels are drawn again, narrower.
+  await page.getByRole('button', { name: 'Zoom out' }).click();
+  assert.deepEqual(await shown(), [min, max]);
+  const wide = await page.$eval('#panels canvas', (canvas) => canvas.clientWidth);
+  await page.setViewportSize({ width: 700, height: 900 });
+  await page.waitForFunction((before) => document.querySelector('#panels canvas').clientWidth < before, wide);
 
   assert.deepEqual(errors, []);
   await context.close();
