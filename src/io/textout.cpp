@@ -195,7 +195,10 @@ void TextOut::drain() {
         writer::wait_for(s.tickets[s.filling]);
         std::memcpy(next, buffer_ + end, used_ - end);
         buffer_ = next;
-    } else if (s.error.load() != 0) {
+        used_ -= end;
+        return;
+    }
+    if (s.error.load() != 0) {
         end = used_; // dropped
     }
     std::memmove(buffer_, buffer_ + end, used_ - end);

@@ -6,6 +6,7 @@
 #include "table/grid.h"
 #include "table/problem.h"
 #include "table/resources.h"
+#include "table/slices.h"
 #include "table/table_line.h"
 #include "text/numtext.h"
 
@@ -41,8 +42,49 @@ void write_lines_to(const double *table, int n, int ends, TextOut *out, TextOut 
     }
 }
 
-// The same, either of `out` and `file` left out where it is null.
+// The lines of the points [first, last) in `text`, as write_lines_to
+// makes them.
+void make_slice(const double *table, int first, int last, int ends, bool listed, bool saved,
+                SliceText &text) {
+    constexpr int max_list_line = 18 + number_text_max;
+    const auto n = static_cast<std::size_t>(last - first);
+    text.listed.resize(listed ? n * max_list_line : 0);
+    text.saved.resize(saved ? n * max_file_line : 0);
+    char *line = text.listed.data(), *piece = text.saved.data();
+    IndexText index(static_cast<std::uint32_t>(first));
+    for (int i = first; i < last; ++i, index.next()) {
+        if (listed && saved) {
+            line = list_start(line, index);
+            piece = file_start(piece, index);
+            const int size = write_number_twice(table[i], line, piece);
+            line = list_end(line + size, ends);
+            piece = file_end(piece + size);
+        } else if (listed) {
+            line = list_end(write_number(list_start(line, index), table[i]), ends);
+        } else {
+            piece = file_line(piece, index, table[i]);
+        }
+    }
+    text.listed.resize(static_cast<std::size_t>(line - text.listed.data()));
+    text.saved.resize(static_cast<std::size_t>(piece - text.saved.data()));
+}
+
+// The same, either of `out` and `file` left out where it is null; a long
+// table's slices made beside the program's thread.
 void write_lines(const double *table, int n, int ends, TextOut *out, TextOut *file) {
+    const bool listed = out != nullptr, saved = file != nullptr;
+    if ((listed || saved) && in_slices(
+                                 n,
+                                 [=](int first, int last, SliceText &text) {
+                                     make_slice(table, first, last, ends, listed, saved, text);
+                                 },
+                                 [=](const SliceText &text) {
+                                     if (listed)
+                                         out->write(text.listed);
+                                     if (saved)
+                                         file->write(text.saved);
+                                 }))
+        return;
     if (out != nullptr && file != nullptr)
         write_lines_to<true, true>(table, n, ends, out, file);
     else if (out != nullptr)

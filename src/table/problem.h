@@ -24,8 +24,8 @@ class TableProblem : public std::exception {
     bool new_grid = false; // the resampling grid, not the construction grid
     // too_many_points, step_not_positive: the grid.
     double lo = 0, hi = 0, step = 0;
-    double points = 0;         // (hi - lo) / step + 1 as stored; may be infinite
-    bool far_beyond = false;   // infinite and 1.8e308 or more held extended
+    double points = 0;       // (hi - lo) / step + 1 as stored; may be infinite
+    bool far_beyond = false; // infinite and 1.8e308 or more held extended
     // no_memory, no_disk_space: the points of the tables, and the bytes.
     int count = 0;
     std::uint64_t needed = 0, available = 0;

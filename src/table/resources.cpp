@@ -66,8 +66,7 @@ void make_table(std::vector<double> &table, int n) {
         platform::hint_huge_pages(table.data(), sizeof(double) * table.capacity());
         table.assign(static_cast<std::size_t>(n), 0.0);
     } catch (const std::bad_alloc &) {
-        refuse(TableProblem::Kind::no_memory, n, sizeof(double) * static_cast<std::uint64_t>(n),
-               0);
+        refuse(TableProblem::Kind::no_memory, n, sizeof(double) * static_cast<std::uint64_t>(n), 0);
     }
 }
 

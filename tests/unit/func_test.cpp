@@ -10,6 +10,7 @@
 
 #include "io/answers.h"
 #include "table/problem.h"
+#include "table/slices.h"
 
 namespace {
 
@@ -186,6 +187,31 @@ TEST_F(FuncTest, ResamplingAppendsToInterpolTxt) {
     func second = func::with_table(0, 1, {4});
     second.interpolation(0, 0, 1);
     EXPECT_EQ(file("Interpol.txt"), "0 7 \n" + table_file({"1", "1.5", "2"}) + table_file({"4"}));
+}
+
+// A table long enough to be made in slices beside the program's thread
+// (and one slice short of that, and a slice and a point over): the same
+// bytes, on the console and in the files, as line by line, the appended
+// history's whole-line pieces included; a history's earlier line first.
+TEST_F(FuncTest, LongTablesComeOutLineByLineWhateverMakesThem) {
+    for (const int n : {4 * tabfunc::slice_points - 1, 4 * tabfunc::slice_points,
+                        7 * tabfunc::slice_points + 1, 70 * tabfunc::slice_points}) {
+        SCOPED_TRACE(n);
+        std::vector<double> table;
+        Texts texts;
+        for (int i = 0; i < n; ++i) {
+            table.push_back(i % 997 + 0.5);
+            texts.push_back(std::to_string(i % 997) + ".5");
+        }
+        func f = func::with_table(0, 1, table);
+        f.list_and_save("f1.txt", "");
+        EXPECT_EQ(console_text(), listing(texts));
+        EXPECT_EQ(file("f1.txt"), table_file(texts));
+        write_file("Interpol.txt", "0 7 \n");
+        f.interpolation(0, n - 1, 1);
+        EXPECT_EQ(console_text(), listing(texts, 2) + "end of interpol");
+        EXPECT_EQ(file("Interpol.txt"), "0 7 \n" + table_file(texts));
+    }
 }
 
 // ---------------------------------------------------------------------------

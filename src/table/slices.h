@@ -1,0 +1,29 @@
+// A long table's lines made on helper threads, a slice of points at a
+// time, while the program's thread hands the finished slices on in their
+// order: the same bytes as making them one after another, in less time
+// where there are processors to spare. The web page's build has no
+// threads and makes them on its one thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tabfunc {
+
+// A slice's text: its console lines and its file lines.
+struct SliceText {
+    std::string listed, saved;
+};
+
+// Points per slice: the text of a few of them stays small beside a
+// million-point table (about 40 bytes a point).
+inline constexpr int slice_points = 4096;
+
+// Calls make(first, last, text) for each slice [first, last) of [0, n),
+// somewhere, and take(text) for each, in order, on this thread. False,
+// having done nothing, where it would not pay (a short table, one
+// processor, no threads): the caller then makes the lines itself.
+bool in_slices(int n, const std::function<void(int, int, SliceText &)> &make,
+               const std::function<void(const SliceText &)> &take);
+
+} // namespace tabfunc
