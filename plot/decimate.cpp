@@ -98,6 +98,12 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
         if (!c.empty())
             gap = c.flush(gap, [&](int i, bool gap_before) { keep(i, value(i), gap_before); });
     };
+    // The abscissae grow, and so does the quotient column_of floors: its
+    // floor is worked out again only where the quotient reaches the next
+    // column, not for every point (a floor switches the x87 unit's
+    // rounding twice, and costs more than the rest of a point).
+    const auto quotient = [&](double x) { return (x - lo) / width * columns; };
+    long double next = 0; // where the column after the current one begins
     Column column;
     int current = -1;
     for (int i = 0; i < n; ++i) {
@@ -110,7 +116,12 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
                 column.left_out(i);
             continue;
         }
-        const int c = column_of(abscissa(begin, step, i));
+        const double x = abscissa(begin, step, i);
+        int c = current;
+        if (current < 0 || (current < columns - 1 && quotient(x) >= next)) {
+            c = column_of(x);
+            next = static_cast<long double>(c) + 1;
+        }
         if (c != current) {
             flush(column);
             current = c;
