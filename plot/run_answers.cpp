@@ -18,9 +18,10 @@ namespace {
 RunAnswers read_answers(const std::string &text) {
     tabfunc::set_answers(&text);
     RunAnswers a;
-    const Answer begin = read_number(AnswerName::begin);
-    const Answer end = read_number(AnswerName::end);
-    const Answer step = read_step();
+    // The questions' readers, in their order, without their prompts.
+    const Answer begin = ask(AnswerName::begin, false);
+    const Answer end = ask(AnswerName::end, false);
+    const Answer step = ask(AnswerName::step, false);
     a.begin = begin.value;
     a.end = end.value;
     a.step = step.value;
@@ -34,14 +35,14 @@ RunAnswers read_answers(const std::string &text) {
         problem.typed[2] = step.typed;
         throw problem;
     }
-    const int choice = read_choice();
+    const int choice = static_cast<int>(ask(AnswerName::choice, false).value);
     if (choice < 1 || choice > 4) {
         PlotProblem problem(PlotProblem::Kind::menu_choice);
         problem.count = choice;
         throw problem;
     }
     a.op = static_cast<Operation>(choice);
-    const Answer new_step = read_new_step();
+    const Answer new_step = ask(AnswerName::new_step, false);
     a.new_step = new_step.value;
     try {
         a.new_points = new_grid_size(a.begin, a.end, a.new_step);

@@ -67,12 +67,9 @@ struct Grid {
 void dialogue(Grid &grid) {
     TextOut &out = console();
 
-    out.write(" enter the beginning of the  function ");
-    grid.begin = tabfunc::read_number(AnswerName::begin);
-    out.write("\n enter the end of the  function ");
-    grid.end = tabfunc::read_number(AnswerName::end);
-    out.write("\n enter the step of the 1st function ");
-    grid.step = tabfunc::read_step();
+    grid.begin = tabfunc::ask(AnswerName::begin);
+    grid.end = tabfunc::ask(AnswerName::end);
+    grid.step = tabfunc::ask(AnswerName::step);
 
     // The record counts the grid, once, and refuses one too large.
     func f1(grid.begin.value, grid.end.value, grid.step.value);
@@ -92,8 +89,7 @@ void dialogue(Grid &grid) {
     out.write("\n");
     func f3(grid.begin.value, grid.end.value, grid.step.value);
 
-    out.write(" \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n");
-    const int choice = tabfunc::read_choice();
+    const int choice = static_cast<int>(tabfunc::ask(AnswerName::choice).value);
     // The tables allocate through a check that names their size; the copy
     // of f2 that an operator takes is the one allocation that does not.
     try {

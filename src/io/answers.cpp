@@ -216,4 +216,24 @@ int read_choice() {
     return choice;
 }
 
+Answer ask(AnswerName name, bool prompted) {
+    if (prompted)
+        console().write(questions[static_cast<int>(name)].prompt);
+    switch (name) {
+    case AnswerName::step:
+        return read_step();
+    case AnswerName::new_step:
+        return read_new_step();
+    case AnswerName::choice: {
+        Answer choice;
+        choice.value = read_choice();
+        return choice;
+    }
+    case AnswerName::begin:
+    case AnswerName::end:
+        break;
+    }
+    return read_number(name);
+}
+
 } // namespace tabfunc

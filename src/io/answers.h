@@ -68,4 +68,35 @@ int read_choice();
 // Every read above refuses standard input that cannot be read (unreadable)
 // rather than taking the failure for the end of the input.
 
+// The dialogue's questions, in the order it asks them, each with the words
+// that ask it (written just before its answer is read; what the program
+// writes between them is the dialogue's own): the one table of them, for
+// the dialogue and for tabfunc-plot, which reads a run's answers in this
+// order and as the dialogue reads them.
+struct Question {
+    AnswerName name;
+    const char *prompt;
+};
+inline constexpr Question questions[] = {
+    {AnswerName::begin, " enter the beginning of the  function "},
+    {AnswerName::end, "\n enter the end of the  function "},
+    {AnswerName::step, "\n enter the step of the 1st function "},
+    {AnswerName::choice, " \n \n choose 1 - sum , 2 - subtract, 3 - division, 4 - multiply \n"},
+    {AnswerName::new_step, "enter new step"},
+};
+
+static_assert(
+    [] {
+        for (int i = 0; i < 5; ++i)
+            if (static_cast<int>(questions[i].name) != i)
+                return false;
+        return true;
+    }(),
+    "questions are in the order of AnswerName");
+
+// Reads the answer to question `name` with its reader above (the menu
+// choice's value the int it is), after writing its prompt on the console
+// when `prompted`.
+Answer ask(AnswerName name, bool prompted = true);
+
 } // namespace tabfunc

@@ -187,8 +187,7 @@ func func::chain(Operation op, func &other) {
 
     require_disk({{file_name(RunFile::combined), false}}, count);
     list_and_save(file_name(RunFile::combined), "");
-    console().write("enter new step");
-    const Answer answer = read_new_step();
+    const Answer answer = ask(AnswerName::new_step);
     newstep = answer.value;
     // The new grid is counted, and refused with the answer as typed, before
     // anything of the resampling is written or allocated.
