@@ -22,7 +22,7 @@ EM_ASYNC_JS(int, tabfunc_console_read, (char *data, int size), {
     return bytes.length;
 });
 EM_JS(double, tabfunc_store_space_left, (), {
-    return typeof Module.storeSpaceLeft === 'number' ? Module.storeSpaceLeft : -1;
+    return Module.storeSpaceLeft >= 0 ? Module.storeSpaceLeft : -1; // -1: not told
 });
 // clang-format on
 
