@@ -227,6 +227,9 @@ Answer ask(AnswerName name, bool prompted) {
     case AnswerName::choice: {
         Answer choice;
         choice.value = read_choice();
+        // Its text is never quoted: no refusal of a choice names the number typed.
+        // cppcheck-suppress uninitvar
+        // cppcheck-suppress uninitStructMember
         return choice;
     }
     case AnswerName::begin:
