@@ -2,6 +2,7 @@
 
 #include "dialogue/refusals.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tabfunc::plot {
@@ -89,7 +90,15 @@ CommandLine parse_command_line(int argc, char **argv) {
             !options_end && arg.size() >= 2 && arg[0] == '-' &&
             (arg[1] == '-' || (arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
         if (!option) {
-            line.answers.push_back(arg);
+            // The answers' words, as the dialogue's reader parts them: an
+            // argument may hold several (a line typed at the dialogue).
+            for (std::size_t at = 0; at < arg.size();) {
+                const std::size_t from = arg.find_first_not_of(" \t\n\v\f\r", at);
+                if (from == std::string::npos)
+                    break;
+                at = std::min(arg.size(), arg.find_first_of(" \t\n\v\f\r", from));
+                line.answers.push_back(arg.substr(from, at - from));
+            }
         } else if (arg == "--") {
             options_end = true;
         } else if (arg == "--help") {

@@ -19,6 +19,8 @@ struct CommandLine {
 
 // The words of the command line. A word that starts with '-' and a letter
 // is an option, unless it comes after "--"; a negative number is an answer.
+// An answer argument may hold several answers apart by blanks, as a line
+// typed at the dialogue does.
 // A PlotProblem of usage for an unknown option, -o without a name or given
 // twice, or a --time-limit without a usable number.
 CommandLine parse_command_line(int argc, char **argv);

@@ -24,7 +24,7 @@ const decoder = new TextDecoder();
 
 let typed = new Uint8Array(0); // answers typed and not yet read
 let wakeReader = null; // the program's read, waiting for an answer
-const answers = []; // the answers' words, for tabfunc-plot
+const answers = []; // the lines typed, for tabfunc-plot, which parts them as the dialogue does
 const kept = new Map(); // name -> the stamp of the version the store holds
 let letGo = null; // lets the files' lock go, while it is held
 
@@ -67,7 +67,7 @@ self.onmessage = ({ data }) => {
   if (data.type === 'run') {
     run().catch(fail);
   } else if (data.type === 'answer') {
-    answers.push(...data.text.split(/\s+/).filter((word) => word !== ''));
+    answers.push(data.text);
     const bytes = encoder.encode(data.text + '\n');
     const joined = new Uint8Array(typed.length + bytes.length);
     joined.set(typed);

@@ -876,6 +876,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "empty; expected an end at or above the beginning\n"}),
     [](const testing::TestParamInfo<Refused> &info) { return std::string(info.param.name); });
 
+// The five answers as the lines a user typed them in, several to a line.
+TEST(Answers, SeveralToAnArgument) {
+    NEEDS_PLOTTING();
+    TempDir dir;
+    make_run(dir, "0 1 0.5 1 0.3");
+    const RunResult r = plot(dir, {"0 1", "\t0.5\n1 ", "0.3", "-o", "run.json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Picture: run.json\n"), std::string::npos);
+}
+
 // An answer the dialogue cannot use is refused by tabfunc-plot with the
 // same words: the same readers read the same text.
 TEST(Answers, RefusedWithTheDialoguesWords) {
@@ -943,6 +954,13 @@ TEST(CommandLine, HelpVersionAndWhatIsNotUnderstood) {
          2,
          "",
          "tabfunc-plot: expected the five answers BEGIN END STEP CHOICE NEWSTEP, got 3; see "
+         "tabfunc-plot --help\n"},
+        // Answers in one argument are parted as the dialogue's reader parts
+        // them: a line typed with several answers, blanks of every kind.
+        {{"0 1\t0.5\n", " ", "1 0.3 7"},
+         2,
+         "",
+         "tabfunc-plot: expected the five answers BEGIN END STEP CHOICE NEWSTEP, got 6; see "
          "tabfunc-plot --help\n"},
         {{"0", "1", "0.5", "1", "0.3", "-o"},
          2,
