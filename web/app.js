@@ -12,6 +12,9 @@
   const clearButton = document.getElementById('clear');
   const statusText = document.getElementById('status');
   const fileList = document.getElementById('files');
+  const zipButton = document.getElementById('zip');
+  const viewer = document.getElementById('viewer');
+  const viewerHeading = document.getElementById('viewer-heading');
   const figure = document.getElementById('picture');
   const pictureNote = document.getElementById('picture-note');
   const panels = document.getElementById('panels');
@@ -140,13 +143,40 @@
       const blob = files.get(name);
       const item = document.createElement('li');
       item.append(`${name}, ${blob.size.toLocaleString('en')} bytes`);
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = `Download ${name}`;
-      button.addEventListener('click', () => save(blob, name));
-      item.append(button);
+      const csv = name.replace(/\.txt$/, '.csv');
+      for (const [label, act] of [
+        [`Download ${name}`, () => save(blob, name)],
+        [`Download ${csv}`, async () => save(new Blob([TabfuncZip.csv(await blob.text())], { type: 'text/csv' }), csv)],
+        [`View ${name}`, () => view(name, blob)],
+      ]) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = label;
+        button.addEventListener('click', act);
+        item.append(button);
+      }
       fileList.append(item);
     }
+    zipButton.disabled = files.size === 0;
+    zipButton.onclick = async () => {
+      const entries = [];
+      for (const name of TabfuncStore.names)
+        if (files.has(name)) entries.push([name, new Uint8Array(await files.get(name).arrayBuffer())]);
+      save(TabfuncZip.zip(entries), 'tabfunc-files.zip');
+    };
+  }
+
+  // A file shown in the page: its first 256 KiB, and how much more there is.
+  const viewedAtMost = 256 * 1024;
+  async function view(name, blob) {
+    const shown = await blob.slice(0, viewedAtMost).text();
+    viewerHeading.textContent =
+      blob.size > viewedAtMost
+        ? `${name}: its first ${viewedAtMost.toLocaleString('en')} of ${blob.size.toLocaleString('en')} bytes`
+        : name;
+    viewer.textContent = shown;
+    viewerHeading.hidden = viewer.hidden = false;
+    viewer.focus();
   }
 
   function showPicture(picture, text) {

@@ -123,7 +123,7 @@ test('a second run appends to Interpol.txt, a reload keeps the files, Stop and C
   // A reload starts a new run with the files as they were kept.
   await page.reload();
   await page.locator('#console input').waitFor();
-  await page.waitForFunction(() => document.querySelectorAll('#files button').length === 5);
+  await page.waitForFunction(() => document.querySelectorAll('#files li').length === 5);
   for (const [name, bytes] of twice.files) assert.deepEqual(await download(page, name), bytes, name);
 
   // Stopped while it asks: the files stay as they were.
@@ -205,6 +205,34 @@ test('two tabs running at once each add their block to Interpol.txt', async () =
   assert.match(await waitForEnd(first), /exit status 0; the picture is drawn/);
   const twice = runNative(typical, { runs: 2 });
   assert.deepEqual(await download(first, 'Interpol.txt'), twice.files.get('Interpol.txt'));
+  await context.close();
+});
+
+// The files beyond downloading them one by one: all in one zip, a table
+// as CSV, a file viewed in the page; and the page dark where the system is.
+test('a zip of the files, a table as CSV, a file viewed, a dark theme', async () => {
+  const context = await browser.newContext({ acceptDownloads: true, colorScheme: 'dark' });
+  const page = await context.newPage();
+  await page.goto(server.address);
+  for (const text of typical) await answer(page, text);
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(22, 22, 22)');
+
+  const [file] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download all as one zip' }).click(),
+  ]);
+  const chunks = [];
+  for await (const chunk of await file.createReadStream()) chunks.push(chunk);
+  const zipped = page_.storedZipEntries(Buffer.concat(chunks));
+  assert.deepEqual([...zipped.keys()], names);
+  for (const name of names) assert.deepEqual(zipped.get(name), typicalData(name), name);
+
+  assert.equal((await download(page, 'f1.csv')).toString(), 'index,value\n0,0\n1,0.125\n2,1\n');
+  await page.getByRole('button', { name: 'View f2.txt' }).click();
+  await page.waitForFunction(() => !document.getElementById('viewer').hidden);
+  assert.equal(await page.textContent('#viewer'), typicalData('f2.txt').toString());
+  assert.equal(await page.textContent('#viewer-heading'), 'f2.txt');
   await context.close();
 });
 
