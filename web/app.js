@@ -192,6 +192,29 @@
   document.getElementById('zoom-in').addEventListener('click', () => drawn && drawn.zoom(0.5));
   document.getElementById('zoom-out').addEventListener('click', () => drawn && drawn.zoom(2));
   document.getElementById('zoom-reset').addEventListener('click', () => drawn && drawn.zoom(1, true));
+  // The three panels as shown, one under the other, with their titles.
+  document.getElementById('picture-png').addEventListener('click', () => {
+    const canvases = [...panels.querySelectorAll('canvas')];
+    if (canvases.length === 0) return;
+    const titleHeight = 24;
+    const sheet = document.createElement('canvas');
+    sheet.width = Math.max(...canvases.map((c) => c.width));
+    sheet.height = canvases.reduce((h, c) => h + c.height + titleHeight, 0);
+    const context = sheet.getContext('2d');
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, sheet.width, sheet.height);
+    context.fillStyle = '#1a1a1a';
+    context.font = '14px sans-serif';
+    context.textAlign = 'center';
+    let y = 0;
+    for (const canvas of canvases) {
+      const title = canvas.closest('.panel')?.querySelector('h3')?.textContent || '';
+      context.fillText(title, sheet.width / 2, y + 17);
+      context.drawImage(canvas, 0, y + titleHeight);
+      y += canvas.height + titleHeight;
+    }
+    sheet.toBlob((blob) => blob && save(blob, 'tabfunc-picture.png'), 'image/png');
+  });
 
   // Every asset is cached once loaded, so that the page also opens without
   // a network.

@@ -210,7 +210,7 @@ test('two tabs running at once each add their block to Interpol.txt', async () =
 
 // The files beyond downloading them one by one: all in one zip, a table
 // as CSV, a file viewed in the page; and the page dark where the system is.
-test('a zip of the files, a table as CSV, a file viewed, a dark theme', async () => {
+test('a zip of the files, a table as CSV, a file viewed, the picture as PNG, a dark theme', async () => {
   const context = await browser.newContext({ acceptDownloads: true, colorScheme: 'dark' });
   const page = await context.newPage();
   await page.goto(server.address);
@@ -233,6 +233,16 @@ test('a zip of the files, a table as CSV, a file viewed, a dark theme', async ()
   await page.waitForFunction(() => !document.getElementById('viewer').hidden);
   assert.equal(await page.textContent('#viewer'), typicalData('f2.txt').toString());
   assert.equal(await page.textContent('#viewer-heading'), 'f2.txt');
+
+  const [picture] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download the picture as PNG' }).click(),
+  ]);
+  const png = [];
+  for await (const chunk of await picture.createReadStream()) png.push(chunk);
+  const image = Buffer.concat(png);
+  assert.ok(image.subarray(0, 8).equals(Buffer.from('\x89PNG\r\n\x1a\n', 'latin1')), 'a PNG');
+  assert.ok(image.readUInt32BE(20) > 600, `the picture is ${image.readUInt32BE(20)} pixels high`);
   await context.close();
 });
 
