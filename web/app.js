@@ -20,7 +20,10 @@
   const panels = document.getElementById('panels');
   const report = document.getElementById('report');
   const shown = document.getElementById('shown');
+  const sharedBox = document.getElementById('shared');
+  const shareLink = document.getElementById('share');
   let worker = null;
+  let typedLines = []; // the lines typed in the run shown, for a link to them
   let drawn = null; // the picture's charts and its zoom
 
   function say(text) {
@@ -50,7 +53,12 @@
     const own = new Worker('worker.js');
     worker = own;
     let status = null;
-    consoleView.open((text) => own.postMessage({ type: 'answer', text }));
+    typedLines = [];
+    shareLink.hidden = true;
+    consoleView.open((text) => {
+      typedLines.push(text);
+      own.postMessage({ type: 'answer', text });
+    });
     own.onmessage = ({ data }) => {
       if (worker !== own) return; // a run stopped meanwhile
       switch (data.type) {
@@ -67,6 +75,10 @@
           break;
         case 'exit':
           status = data.status;
+          // A link that gives these answers again: the page's address
+          // with them after #answers=.
+          shareLink.href = `#answers=${encodeURIComponent(typedLines.join(' ').trim())}`;
+          shareLink.hidden = typedLines.join('').trim() === '';
           consoleView.flush();
           consoleView.announce();
           consoleView.endInput();
@@ -219,6 +231,18 @@
   // Every asset is cached once loaded, so that the page also opens without
   // a network.
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+
+  // Answers from a link (#answers=...): shown, and run with one click, as
+  // one line typed into the run.
+  const shared = new URLSearchParams(location.hash.slice(1)).get('answers');
+  if (shared) {
+    document.getElementById('shared-answers').textContent = shared;
+    sharedBox.hidden = false;
+    document.getElementById('run-shared').addEventListener('click', () => {
+      sharedBox.hidden = true;
+      consoleView.type(shared);
+    });
+  }
 
   listFiles();
   start();

@@ -149,11 +149,11 @@ self.TabfuncConsole = class {
     input.autocomplete = 'off';
     input.spellcheck = false;
     input.setAttribute('aria-label', 'the program’s input');
-    const send = (text) => {
+    const send = (this.send = (text) => {
       this.write(text + '\n', 'answer');
       input.removeAttribute('data-waiting');
       onLine(text);
-    };
+    });
     input.addEventListener('keydown', (event) => {
       if (event.key !== 'Enter') return;
       event.preventDefault();
@@ -172,6 +172,11 @@ self.TabfuncConsole = class {
     this.element.append(input);
     this.input = input;
     input.focus();
+  }
+
+  // A line typed for the user, as if typed: echoed and handed on.
+  type(text) {
+    if (this.input && this.send) this.send(text);
   }
 
   // The program waits for a line: the field is named by its question.

@@ -246,6 +246,24 @@ test('a zip of the files, a table as CSV, a file viewed, the picture as PNG, a d
   await context.close();
 });
 
+// A run's answers as a link, which opens the page with them ready to run
+// with one click.
+test('a link carries the answers, and runs them with one click', async () => {
+  const { page, context } = await openPage(browser, server.address);
+  for (const text of typical) await answer(page, text);
+  await waitForEnd(page);
+  const href = await page.getAttribute('#share', 'href');
+  assert.equal(href, '#answers=0%201%200.5%201%200.3');
+  const other = await context.newPage();
+  await other.goto(server.address + href);
+  assert.equal(await other.textContent('#shared-answers'), '0 1 0.5 1 0.3');
+  await other.getByRole('button', { name: 'Run these answers' }).click();
+  assert.match(await waitForEnd(other), /exit status 0; the picture is drawn/);
+  const native = runNative(typical, { runs: 2 });
+  assert.deepEqual(await download(other, 'Interpol.txt'), native.files.get('Interpol.txt'));
+  await context.close();
+});
+
 test('opened once, the page runs offline', async () => {
   // A server of its own, stopped once the page is open: nothing then
   // answers at the page's address.
