@@ -114,13 +114,15 @@ double func::abscissa(std::int64_t i) const {
 
 void func::massiv1() {
     make_table(values, count);
-    tabulate_cube(begin, step, values.data(), count);
+    in_parts(count,
+             [&](int first, int last) { tabulate_cube(begin, step, values.data(), first, last); });
     console().write("y=x^3 \n");
 }
 
 void func::massiv2() {
     make_table(values, count);
-    tabulate_sine(begin, step, values.data(), count);
+    in_parts(count,
+             [&](int first, int last) { tabulate_sine(begin, step, values.data(), first, last); });
     console().write("y=sin(x) \n");
 }
 
@@ -218,7 +220,9 @@ void func::resample_onto(double x0, double h, int m) {
     // after its computation would, and lets the arithmetic of neighbouring
     // points overlap. The old grid is taken to start at x0 with this
     // record's step.
-    resample(values.data(), count, x0, step, h, result.data(), m);
+    in_parts(m, [&](int first, int last) {
+        resample(values.data(), count, x0, step, h, result.data(), first, last);
+    });
 
     // Each value on the console followed by an empty line, and appended to
     // "Interpol.txt", which is opened only when there is a point to write,
@@ -260,7 +264,8 @@ void func::approximation(double x0, double /*x1*/, double h) {
     // memory stays at one table and nothing new is allocated.
     result = std::move(values);
     release(values);
-    line_values(line, x0, h, result.data(), count);
+    in_parts(count,
+             [&](int first, int last) { line_values(line, x0, h, result.data(), first, last); });
     values = std::move(result);
     release(result);
 

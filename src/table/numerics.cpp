@@ -25,14 +25,22 @@ inline int truncate_in_range(ext q) {
 
 } // namespace
 
-void tabulate_cube(double begin, double step, double *values, int n) {
-    for (int i = 0; i < n; ++i)
+void tabulate_cube(double begin, double step, double *values, int first, int last) {
+    for (int i = first; i < last; ++i)
         values[i] = cube(abscissa(begin, step, i));
 }
 
-void tabulate_sine(double begin, double step, double *values, int n) {
-    for (int i = 0; i < n; ++i)
+void tabulate_sine(double begin, double step, double *values, int first, int last) {
+    for (int i = first; i < last; ++i)
         values[i] = sine(abscissa(begin, step, i));
+}
+
+void tabulate_cube(double begin, double step, double *values, int n) {
+    tabulate_cube(begin, step, values, 0, n);
+}
+
+void tabulate_sine(double begin, double step, double *values, int n) {
+    tabulate_sine(begin, step, values, 0, n);
 }
 
 void combine(Operation op, const double *l, const double *r, double *out, int n) {
@@ -80,9 +88,14 @@ double resampled_value(const double *v, int count, double x0, double step, doubl
                                v[k]);
 }
 
-void resample(const double *v, int count, double x0, double step, double h, double *out, int m) {
-    for (int i = 0; i < m; ++i)
+void resample(const double *v, int count, double x0, double step, double h, double *out, int first,
+              int last) {
+    for (int i = first; i < last; ++i)
         out[i] = resampled_value(v, count, x0, step, h, i);
+}
+
+void resample(const double *v, int count, double x0, double step, double h, double *out, int m) {
+    resample(v, count, x0, step, h, out, 0, m);
 }
 
 void LineFit::add(double y) {
@@ -114,9 +127,13 @@ double line_value(Line line, double x0, double h, int j) {
     return static_cast<double>((static_cast<ext>(j) * h + x0) * line.a + line.b);
 }
 
-void line_values(Line line, double x0, double h, double *out, int count) {
-    for (int j = 0; j < count; ++j)
+void line_values(Line line, double x0, double h, double *out, int first, int last) {
+    for (int j = first; j < last; ++j)
         out[j] = line_value(line, x0, h, j);
+}
+
+void line_values(Line line, double x0, double h, double *out, int count) {
+    line_values(line, x0, h, out, 0, count);
 }
 
 } // namespace tabfunc

@@ -14,6 +14,10 @@ enum class Operation { sum = 1, difference = 2, quotient = 3, product = 4 };
 // `step`, 0 <= i < n, each rounded once (arith/cube.h, arith/sine.h).
 void tabulate_cube(double begin, double step, double *values, int n);
 void tabulate_sine(double begin, double step, double *values, int n);
+// The same for first <= i < last alone: each point depends on nothing but
+// its index, so parts of one table can be made side by side.
+void tabulate_cube(double begin, double step, double *values, int first, int last);
+void tabulate_sine(double begin, double step, double *values, int first, int last);
 
 // out[i] = left[i] op right[i] in IEEE arithmetic, no checks (x/0 is
 // infinite, 0/0 is NaN), 0 <= i < n. `out` may be `right` or `left`: each
@@ -33,6 +37,9 @@ void combine(Operation op, const double *left, const double *right, double *out,
 // No index outside the table is ever read.
 void resample(const double *values, int count, double x0, double step, double h, double *out,
               int m);
+// The same for the new points first <= i < last alone.
+void resample(const double *values, int count, double x0, double step, double h, double *out,
+              int first, int last);
 
 // The value resample gives point i of the new grid.
 double resampled_value(const double *values, int count, double x0, double step, double h, int i);
@@ -73,5 +80,7 @@ double line_value(Line line, double x0, double h, int j);
 
 // out[j] = line_value(line, x0, h, j), 0 <= j < count.
 void line_values(Line line, double x0, double h, double *out, int count);
+// The same for first <= j < last alone.
+void line_values(Line line, double x0, double h, double *out, int first, int last);
 
 } // namespace tabfunc

@@ -10,6 +10,7 @@
 
 #ifndef __EMSCRIPTEN__
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,10 @@ namespace tabfunc {
 bool in_slices(int, const std::function<void(int, int, SliceText &)> &,
                const std::function<void(const SliceText &)> &) {
     return false;
+}
+
+void in_parts(int n, const std::function<void(int, int)> &work) {
+    work(0, n);
 }
 
 #else
@@ -104,6 +109,32 @@ bool in_slices(int n, const std::function<void(int, int, SliceText &)> &make,
     }
     p.make = nullptr;
     return true;
+}
+
+void in_parts(int n, const std::function<void(int, int)> &work) {
+    constexpr int part = 1 << 16;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int helpers = static_cast<int>(std::min(3u, cores > 1 ? cores - 1 : 0u));
+    if (n < 2 * part || helpers == 0) {
+        work(0, n);
+        return;
+    }
+    // Parts taken in turn by whoever is free: threads of their own for the
+    // call (a few a run), their signals left to the program's thread.
+    std::atomic<int> next{0};
+    const auto take = [&] {
+        for (int first; (first = next.fetch_add(part)) < n;)
+            work(first, std::min(n, first + part));
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < helpers; ++i)
+        threads.emplace_back([&take] {
+            platform::block_signals_in_this_thread();
+            take();
+        });
+    take();
+    for (std::thread &t : threads)
+        t.join();
 }
 
 #endif

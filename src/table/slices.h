@@ -26,4 +26,10 @@ inline constexpr int slice_points = 4096;
 bool in_slices(int n, const std::function<void(int, int, SliceText &)> &make,
                const std::function<void(const SliceText &)> &take);
 
+// Calls work(first, last) for parts [first, last) that cover [0, n) once,
+// on this thread and on the helpers at once, and returns when all are done
+// (one call for all of it where it would not pay). For work whose every
+// point depends on nothing but its index: the same values either way.
+void in_parts(int n, const std::function<void(int, int)> &work);
+
 } // namespace tabfunc

@@ -214,6 +214,28 @@ TEST_F(FuncTest, LongTablesComeOutLineByLineWhateverMakesThem) {
     }
 }
 
+// Tables long enough to be worked out in parts side by side: every value
+// where the whole-table routine puts it, the same bits.
+TEST_F(FuncTest, LongTablesWorkedOutInPartsAsWhole) {
+    const double begin = -3, end = 3, step = 2e-5; // 300001 points
+    func cubes(begin, end, step), sines(begin, end, step);
+    const int n = cubes.points_count();
+    ASSERT_GT(n, 4 * (1 << 16));
+    cubes.massiv1();
+    sines.massiv2();
+    std::vector<double> whole(static_cast<std::size_t>(n));
+    tabfunc::tabulate_cube(begin, step, whole.data(), n);
+    expect_table(whole, cubes.table());
+    tabfunc::tabulate_sine(begin, step, whole.data(), n);
+    expect_table(whole, sines.table());
+    // The line's values, after the fit.
+    const tabfunc::Line line = tabfunc::fit_line(sines.table().data(), n, begin, step);
+    sines.approximation(begin, end, step);
+    tabfunc::line_values(line, begin, step, whole.data(), n);
+    expect_table(whole, sines.table());
+    console_text();
+}
+
 // ---------------------------------------------------------------------------
 // The straight-line fit
 
