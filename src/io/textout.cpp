@@ -180,14 +180,17 @@ void TextOut::drain() {
         end = used_; // no line end in a whole buffer: never the case for a table
     if (end > 0 && s.error.load() == 0) {
         const int which = s.filling;
-        s.tickets[which] = s.last = writer::later([sink = sink_, which, end] {
-            if (sink->error.load() != 0)
-                return; // later output to a failed file is dropped
-            if (const int error = platform::write_text(sink->fd, sink->buffers[which].get(), end))
-                sink->error = error;
-            else if (sink->mode != Sink::Mode::borrowed)
-                platform::start_writeback(sink->fd);
-        });
+        s.tickets[which] = s.last = writer::later(
+            [sink = sink_, which, end] {
+                if (sink->error.load() != 0)
+                    return; // later output to a failed file is dropped
+                if (const int error =
+                        platform::write_text(sink->fd, sink->buffers[which].get(), end))
+                    sink->error = error;
+                else if (sink->mode != Sink::Mode::borrowed)
+                    platform::start_writeback(sink->fd);
+            },
+            s.mode == Sink::Mode::borrowed ? 1 : 0);
         // The other buffer, once the writer is done with it; what is left
         // of a line goes with it.
         s.filling = 1 - which;

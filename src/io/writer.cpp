@@ -14,7 +14,7 @@ namespace tabfunc::writer {
 
 #if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || TABFUNC_INLINE_WRITER
 
-Ticket later(std::function<void()> job) {
+Ticket later(std::function<void()> job, int) {
     job();
     return 0;
 }
@@ -32,93 +32,105 @@ void stop() {}
 
 namespace {
 
-// Never destroyed: the writer waits on them to the process's very end.
-struct State {
+// A lane: one thread and its queue. Never destroyed: the writer waits on
+// them to the process's very end.
+struct Lane {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::function<void()>> queue;
-    Ticket handed = 0; // under `mutex`
+    Ticket handed = 0;          // under `mutex`
+    std::atomic<Ticket> ran{0}; // jobs run so far
+    std::atomic<bool> busy{false};
 };
-State &state = *new State;
-std::mutex &mutex = state.mutex;
-std::condition_variable &changed = state.changed;
-std::deque<std::function<void()>> &queue = state.queue;
-Ticket &handed = state.handed;
-std::atomic<Ticket> ran{0}; // jobs run so far
-std::atomic<bool> busy{false}, stopping{false};
+Lane *const lanes = new Lane[2];
+std::atomic<bool> stopping{false};
 thread_local bool is_writer = false;
 
-void run() {
+// A ticket names its lane in its top bit.
+constexpr int lane_bit = 63;
+Lane &lane_of(Ticket ticket) {
+    return lanes[ticket >> lane_bit];
+}
+Ticket number_of(Ticket ticket) {
+    return ticket & ~(Ticket{1} << lane_bit);
+}
+
+void run(Lane &lane) {
     is_writer = true;
     platform::block_signals_in_this_thread(); // handled where the program runs
     for (;;) {
         std::function<void()> job;
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [] { return !queue.empty(); });
-            job = std::move(queue.front());
-            queue.pop_front();
+            std::unique_lock<std::mutex> lock(lane.mutex);
+            lane.changed.wait(lock, [&lane] { return !lane.queue.empty(); });
+            job = std::move(lane.queue.front());
+            lane.queue.pop_front();
         }
         // Busy before it looks at `stopping`, and stop() looks at `busy`
         // after it sets `stopping`: either this job never starts, or stop()
         // waits for its end.
-        busy.store(true);
+        lane.busy.store(true);
         while (stopping.load()) {
-            busy.store(false);
+            lane.busy.store(false);
             std::this_thread::sleep_for(std::chrono::seconds(1)); // until the process ends
         }
         job();
-        busy.store(false);
+        lane.busy.store(false);
         {
             // Under the lock, so that a waiter that has just found it not
             // done is waiting by the time it is told.
-            std::lock_guard<std::mutex> lock(mutex);
-            ran.fetch_add(1);
+            std::lock_guard<std::mutex> lock(lane.mutex);
+            lane.ran.fetch_add(1);
         }
-        changed.notify_all();
+        lane.changed.notify_all();
     }
 }
 
 void start() {
     static std::once_flag once;
     std::call_once(once, [] {
-        std::thread(run).detach();
+        for (int i = 0; i < 2; ++i)
+            std::thread([i] { run(lanes[i]); }).detach();
         files::on_interruption(stop);
     });
 }
 
 } // namespace
 
-Ticket later(std::function<void()> job) {
+Ticket later(std::function<void()> job, int lane_number) {
     start();
+    Lane &lane = lanes[lane_number];
     Ticket ticket;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        queue.push_back(std::move(job));
-        ticket = ++handed;
+        std::lock_guard<std::mutex> lock(lane.mutex);
+        lane.queue.push_back(std::move(job));
+        ticket = ++lane.handed | Ticket{static_cast<unsigned>(lane_number)} << lane_bit;
     }
-    changed.notify_all();
+    lane.changed.notify_all();
     return ticket;
 }
 
 bool done(Ticket ticket) {
-    return ran.load() >= ticket;
+    return lane_of(ticket).ran.load() >= number_of(ticket);
 }
 
 void wait_for(Ticket ticket) {
     if (done(ticket))
         return;
-    std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [ticket] { return done(ticket); });
+    Lane &lane = lane_of(ticket);
+    std::unique_lock<std::mutex> lock(lane.mutex);
+    lane.changed.wait(lock, [ticket] { return done(ticket); });
 }
 
 void wait_all() {
-    Ticket last;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        last = handed;
+    for (int i = 0; i < 2; ++i) {
+        Ticket last;
+        {
+            std::lock_guard<std::mutex> lock(lanes[i].mutex);
+            last = lanes[i].handed | Ticket{static_cast<unsigned>(i)} << lane_bit;
+        }
+        wait_for(last);
     }
-    wait_for(last);
 }
 
 bool on_writer() {
@@ -127,8 +139,9 @@ bool on_writer() {
 
 void stop() {
     stopping.store(true);
-    while (busy.load()) {
-    }
+    for (int i = 0; i < 2; ++i)
+        while (lanes[i].busy.load()) {
+        }
 }
 
 #endif

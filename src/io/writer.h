@@ -1,5 +1,5 @@
-// What the program writes goes out on a thread of its own, in the order it
-// was handed over, while the program goes on with its next lines: the
+// What the program writes goes out on threads of their own, in the order it
+// was handed over (within a lane), while the program goes on with its next lines: the
 // write calls, and each file's sync and rename at its end, overlap the
 // work of making the next lines. In the web page, which has no threads,
 // each job runs at once.
@@ -12,9 +12,11 @@ namespace tabfunc::writer {
 
 using Ticket = std::uint64_t;
 
-// Runs `job` on the writer after every job handed over before it: its
-// ticket.
-Ticket later(std::function<void()> job);
+// Runs `job` on the writer after every job handed over before it to the
+// same lane: its ticket. Two lanes, each a thread of its own, so that the
+// console's bytes and the files' go out at once: the files' (0) and the
+// console's (1).
+Ticket later(std::function<void()> job, int lane = 0);
 
 // Whether the job of `ticket` has run; waits until it has; waits until
 // every job handed over so far has.
