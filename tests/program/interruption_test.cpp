@@ -192,8 +192,9 @@ TEST(InPlace, StoppedWhileItRewritesATable) {
             EXPECT_EQ(left, std::vector<std::string>{"f1-link.txt"});
             continue;
         }
-        // The cut table and its whole kept copy (and the temporary file of
-        // the next table, which the program may have begun meanwhile).
+        // The cut table and its whole kept copy (and the temporary files
+        // of the later tables and the history's record, which the program
+        // may have begun meanwhile: it goes on while the writer writes).
         EXPECT_EQ(r.files.at("f1-link.txt"), "");
         std::vector<std::string> kept;
         for (const std::string &name : left) {
@@ -201,7 +202,10 @@ TEST(InPlace, StoppedWhileItRewritesATable) {
                 kept.push_back(name);
             else
                 EXPECT_TRUE(name == "f1-link.txt" ||
-                            (name.starts_with(".f2.txt.") && name.ends_with(".tmp")))
+                            ((name.starts_with(".f2.txt.") || name.starts_with(".f3.txt.") ||
+                              name.starts_with(".approximation.txt.")) &&
+                             name.ends_with(".tmp")) ||
+                            (name.starts_with(".Interpol.txt.") && name.ends_with(".bak")))
                     << name;
         }
         ASSERT_EQ(kept.size(), 1u);
