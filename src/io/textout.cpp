@@ -55,6 +55,9 @@ void tell_failure(TextOut::Sink &sink) {
 // Told while the output settles: the messages are already in their order.
 bool output_settles = false;
 
+// Bytes handed to the writer for files and not yet written.
+std::atomic<std::uint64_t> on_their_way{0};
+
 void settle_everything() {
     if (!output_settles)
         settle_output(true);
@@ -180,17 +183,22 @@ void TextOut::drain() {
         end = used_; // no line end in a whole buffer: never the case for a table
     if (end > 0 && s.error.load() == 0) {
         const int which = s.filling;
+        const bool to_file = s.mode != Sink::Mode::borrowed;
+        if (to_file)
+            on_their_way += end;
         s.tickets[which] = s.last = writer::later(
-            [sink = sink_, which, end] {
-                if (sink->error.load() != 0)
-                    return; // later output to a failed file is dropped
-                if (const int error =
-                        platform::write_text(sink->fd, sink->buffers[which].get(), end))
-                    sink->error = error;
-                else if (sink->mode != Sink::Mode::borrowed)
-                    platform::start_writeback(sink->fd);
+            [sink = sink_, which, end, to_file] {
+                if (sink->error.load() == 0) { // later output to a failed file is dropped
+                    if (const int error =
+                            platform::write_text(sink->fd, sink->buffers[which].get(), end))
+                        sink->error = error;
+                    else if (to_file)
+                        platform::start_writeback(sink->fd);
+                }
+                if (to_file)
+                    on_their_way -= end;
             },
-            s.mode == Sink::Mode::borrowed ? 1 : 0);
+            to_file ? 0 : 1);
         // The other buffer, once the writer is done with it; what is left
         // of a line goes with it.
         s.filling = 1 - which;
@@ -245,6 +253,10 @@ void TextOut::close() {
     sink_.reset();
     buffer_ = nullptr;
     settle_output(false);
+}
+
+std::uint64_t bytes_on_their_way() {
+    return on_their_way.load();
 }
 
 void finish_output() {

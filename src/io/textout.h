@@ -99,4 +99,8 @@ void settle_output(bool wait);
 // could not be written.
 void finish_output();
 
+// Bytes handed over for the files and not yet written: the disk check
+// takes them from the free space it finds.
+std::uint64_t bytes_on_their_way();
+
 } // namespace tabfunc

@@ -1,6 +1,7 @@
 #include "table/resources.h"
 
 #include "files/files.h"
+#include "io/textout.h"
 #include "platform/platform.h"
 #include "table/problem.h"
 
@@ -87,11 +88,13 @@ void require_disk(std::initializer_list<StepFile> files, int points) {
     };
     std::map<std::uint64_t, Need> by_device;
     const std::uint64_t bytes = least_table_bytes(points);
+    // What the writer has yet to write is not free any more.
+    const std::uint64_t waiting = bytes_on_their_way();
     for (const StepFile &f : files) {
         std::uint64_t device = 0;
         const std::uint64_t available = free_space(f.name, device);
         Need &need = by_device[device];
-        need.available = available;
+        need.available = available > waiting ? available - waiting : 0;
         if (f.appended)
             need.appended += bytes;
         else

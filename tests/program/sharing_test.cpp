@@ -352,22 +352,34 @@ bool small_disk(const TempDir &dir, const char *size) {
 // and no temporary file), and is refused at f3.txt, whose lower bound no
 // longer fits, before anything of it is written: Interpol.txt and the
 // other tables stay as the first run left them.
+// The same where the new tables' bytes are still on their way when
+// f3.txt's step is checked (the writer held at f1.txt's first write): what
+// is yet to be written is not free space.
 TEST(Sharing, AFullDiskKeepsTheEarlierFilesWhole) {
     SKIP_UNLESS(direct() && ::geteuid() == 0, "needs root, for a private mount namespace");
-    TempDir dir;
-    SKIP_UNLESS(small_disk(dir, "200k"), "no mount namespace or tmpfs can be made here");
-    const RunResult first = run_program(dir, "0 1 0.25 1 0.2");
-    ASSERT_EQ(first.status, 0) << first.err;
-    const RunResult r = run_program(dir, "0 1 0.0001 1 0.00005");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.starts_with("tabfunc: cannot write f2.txt: No space left on device\n"
-                                  "tabfunc: not enough disk space for the files of 10001 points: "
-                                  "they need at least "))
-        << r.err;
-    EXPECT_NE(r.files.at("f1.txt"), first.files.at("f1.txt"));
-    for (const char *name : {"f2.txt", "f3.txt", "Interpol.txt", "approximation.txt"})
-        EXPECT_EQ(r.files.at(name), first.files.at(name)) << name;
-    EXPECT_TRUE(leftovers(dir).empty());
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the writer held" : "as it comes");
+        TempDir dir;
+        SKIP_UNLESS(small_disk(dir, "200k"), "no mount namespace or tmpfs can be made here");
+        const RunResult first = run_program(dir, "0 1 0.25 1 0.2");
+        ASSERT_EQ(first.status, 0) << first.err;
+        RunOptions options;
+        if (held)
+            options.environment = {{"LD_PRELOAD", RACE_SHIM},
+                                   {"TABFUNC_TEST_RACE_CALL", "write"},
+                                   {"TABFUNC_TEST_RACE_FILE", ".f1.txt.*.tmp"},
+                                   {"TABFUNC_TEST_RACE_DO", "sleep 0.5"}};
+        const RunResult r = run_program(dir, "0 1 0.0001 1 0.00005", options);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.starts_with("tabfunc: cannot write f2.txt: No space left on device\n"
+                                      "tabfunc: not enough disk space for the files of 10001 "
+                                      "points: they need at least "))
+            << r.err;
+        EXPECT_NE(r.files.at("f1.txt"), first.files.at("f1.txt"));
+        for (const char *name : {"f2.txt", "f3.txt", "Interpol.txt", "approximation.txt"})
+            EXPECT_EQ(r.files.at(name), first.files.at(name)) << name;
+        EXPECT_TRUE(leftovers(dir).empty());
+    }
 }
 
 // A file system that gives no figures for its space (ramfs: every count
