@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -358,6 +359,11 @@ bool small_disk(const TempDir &dir, const char *size) {
 TEST(Sharing, AFullDiskKeepsTheEarlierFilesWhole) {
     SKIP_UNLESS(direct() && ::geteuid() == 0, "needs root, for a private mount namespace");
     for (const bool held : {false, true}) {
+        if (held && testing_support::sanitized) {
+            std::cout << "the writer is not held under the sanitizers: their runtime must come "
+                         "first among preloaded libraries\n";
+            continue;
+        }
         SCOPED_TRACE(held ? "the writer held" : "as it comes");
         TempDir dir;
         SKIP_UNLESS(small_disk(dir, "200k"), "no mount namespace or tmpfs can be made here");
