@@ -402,6 +402,21 @@ TEST(LargeRun, FilesAndMemoryRefusedBeforeAnyTableIsMade) {
                      "100000001 points that the run of these answers writes; were the files made "
                      "with other answers?\n");
     ::truncate((dir.path() / "f2.txt").c_str(), 1'500'000'000);
+    // A table larger than its text can be is refused; the history, which
+    // every run appends to, may be larger, but not smaller than the run's
+    // own block.
+    ::truncate((dir.path() / "f3.txt").c_str(), 3'000'000'000);
+    r = testing_support::run_program(dir, "", options);
+    EXPECT_EQ(r.err, "tabfunc-plot: f3.txt holds 3 GB, more than the 2.39 GB at most of the "
+                     "100000001 points that the run of these answers writes; were the files made "
+                     "with other answers?\n");
+    ::truncate((dir.path() / "f3.txt").c_str(), 1'500'000'000);
+    ::truncate((dir.path() / "Interpol.txt").c_str(), 12);
+    r = testing_support::run_program(dir, "", options);
+    EXPECT_EQ(r.err, "tabfunc-plot: Interpol.txt holds 12 bytes, fewer than the 1.19 GB at least "
+                     "of the 100000001 points that the run of these answers appends; were the "
+                     "files made with other answers?\n");
+    ::truncate((dir.path() / "Interpol.txt").c_str(), 3'000'000'000);
     r = testing_support::run_program(dir, "", options);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tabfunc-plot: not enough memory for the tables of 100000001 points; expected "
