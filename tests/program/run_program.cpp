@@ -168,11 +168,15 @@ void restore_files(const fs::path &dir, const std::map<std::string, std::string>
         spit(dir / name, bytes);
 }
 
-// Wine's loader sometimes crashes as the process exits, about once in
-// several thousand runs, after the program has done all its work; glibc's
-// dynamic loader then reports this. Nothing else is ever taken for it.
+// Wine sometimes fails under the program, about once in several thousand
+// runs: its loader crashes as the process exits, after the program has
+// done all its work (glibc's dynamic loader then reports it), or its
+// client loses its server ("wine client error:"). Nothing else is ever
+// taken for it; the run is made again from the files it started with.
 bool runner_crashed_at_exit(const RunResult &r) {
-    return !runs_directly() && r.err.find("Inconsistency detected by ld.so") != std::string::npos;
+    return !runs_directly() &&
+           (r.err.find("Inconsistency detected by ld.so") != std::string::npos ||
+            r.err.find("wine client error:") != std::string::npos);
 }
 
 // One run; standard output and standard error as the bytes written, the
