@@ -41,14 +41,11 @@ std::string find_program(const std::string &name) {
     std::string folders = path != nullptr                   ? path
                           : platform::path_separator == ':' ? "/bin:/usr/bin"
                                                             : "";
-#ifdef _WIN32
-    for (const char *root : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"})
-        if (const char *folder = std::getenv(root))
-            folders += std::string(1, platform::path_separator) + folder + "\\" + name + "\\bin";
-    const char separator = '\\';
-#else
-    const char separator = '/';
-#endif
+    const char separator = platform::folder_separator;
+    for (const char *root : platform::program_roots)
+        if (const char *folder = root != nullptr ? std::getenv(root) : nullptr)
+            folders += std::string(1, platform::path_separator) + folder + separator + name +
+                       separator + "bin";
     for (std::size_t at = 0; at <= folders.size();) {
         std::size_t end = folders.find(platform::path_separator, at);
         if (end == std::string::npos)

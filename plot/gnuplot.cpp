@@ -65,11 +65,7 @@ PlotProblem::Kind not_an_image(const std::string &start, ImageFormat format) {
 // The image's folder and name: the folder opened once, the name in it.
 const platform::Folder &folder_of(const std::string &output, std::string &name, int &error) {
     static platform::Folder folder;
-#ifdef _WIN32
-    const std::size_t slash = output.find_last_of("/\\");
-#else
-    const std::size_t slash = output.rfind('/');
-#endif
+    const std::size_t slash = output.find_last_of(platform::folder_separators);
     name = slash == std::string::npos ? output : output.substr(slash + 1);
     platform::close(folder.handle);
     folder = platform::Folder{};
@@ -103,6 +99,7 @@ void draw_with_gnuplot(const std::string &script, ImageFormat format, const std:
     std::size_t got = 0;
     if (!run.found) {
         failure.kind = Kind::gnuplot_missing;
+        failure.found = platform::where_to_get_gnuplot;
     } else if (run.start_error != 0) {
         failure.kind = Kind::gnuplot_not_run;
         failure.error = run.start_error;

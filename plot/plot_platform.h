@@ -17,17 +17,24 @@ using namespace tabfunc::platform;
 
 // The line end of tabfunc's text files; gnuplot's name for a script on its
 // standard input, which it then names in its messages with the line of an
-// error; the separator of PATH's folders and a program's suffix (where to
-// get gnuplot is the refusal's words, dialogue/refusals.cpp).
+// error; the separator of PATH's folders and a program's suffix; the
+// variables naming folders where gnuplot installs itself when PATH does
+// not have it (null: none); where to get it.
 inline constexpr std::string_view line_end = text_line_end;
 #ifdef _WIN32
 inline constexpr const char *script_on_standard_input = "-";
 inline constexpr char path_separator = ';';
 inline constexpr const char *program_suffix = ".exe";
+inline constexpr const char *program_roots[] = {"ProgramFiles", "ProgramW6432",
+                                                "ProgramFiles(x86)"};
+inline constexpr const char *where_to_get_gnuplot =
+    "from http://www.gnuplot.info into C:\\Program Files\\gnuplot, or onto PATH";
 #else
 inline constexpr const char *script_on_standard_input = "/dev/stdin";
 inline constexpr char path_separator = ':';
 inline constexpr const char *program_suffix = "";
+inline constexpr const char *program_roots[] = {nullptr};
+inline constexpr const char *where_to_get_gnuplot = "Debian: gnuplot-nox";
 #endif
 
 // Whether `path` is a program file this user may run (a folder on the way

@@ -101,12 +101,6 @@ std::string refusal_text(const TableProblem &p, const GridAnswers &typed) {
 namespace {
 
 constexpr std::string_view line_end = platform::text_line_end;
-#ifdef _WIN32
-constexpr const char *where_to_get_gnuplot =
-    "from http://www.gnuplot.info into C:\\Program Files\\gnuplot, or onto PATH";
-#else
-constexpr const char *where_to_get_gnuplot = "Debian: gnuplot-nox";
-#endif
 
 const char *const other_answers = "were the files made with other answers?";
 
@@ -208,7 +202,7 @@ std::string refusal_text(const PlotProblem &p) {
         return "cannot write the picture " + quoted(name) + ": " + file_error_text(p.error) +
                image_expected(p.error);
     case Kind::gnuplot_missing:
-        return std::string("gnuplot was not found; install it (") + where_to_get_gnuplot + ")";
+        return "gnuplot was not found; install it (" + p.found + ")";
     case Kind::gnuplot_not_run:
         return "gnuplot could not be run: " + platform::error_text(p.error);
     case Kind::gnuplot_too_slow: {

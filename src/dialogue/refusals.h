@@ -58,16 +58,16 @@ struct PlotProblem {
         // The picture, `name`.
         image_not_writable,   // `error`, before gnuplot runs
         picture_not_writable, // `error`
-        gnuplot_missing,
-        gnuplot_not_run,  // `error`
-        gnuplot_too_slow, // past `seconds`
-        gnuplot_signal,   // `count`: the signal
-        gnuplot_failed,   // `count`: its exit status; `found`: its first error line
-        image_unreadable, // `error`
-        nothing_drawn,    // gnuplot wrote no byte
-        not_png,          // `found`: the start of what it wrote
-        not_svg,          // `found`: the start of what it wrote
-        image_not_kept,   // `error`, once drawn
+        gnuplot_missing,      // `found`: where to get it
+        gnuplot_not_run,      // `error`
+        gnuplot_too_slow,     // past `seconds`
+        gnuplot_signal,       // `count`: the signal
+        gnuplot_failed,       // `count`: its exit status; `found`: its first error line
+        image_unreadable,     // `error`
+        nothing_drawn,        // gnuplot wrote no byte
+        not_png,              // `found`: the start of what it wrote
+        not_svg,              // `found`: the start of what it wrote
+        image_not_kept,       // `error`, once drawn
         no_memory,
         none, // nothing wrong (yet)
     };

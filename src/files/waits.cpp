@@ -32,13 +32,8 @@ void tell_once(Note::Kind kind, const std::string &name, const std::string &deta
 }
 
 std::string error_text(int error) {
-#ifdef _WIN32
     if (error == platform::not_a_regular_file)
-        return "it is not a regular file (a device or a pipe)";
-#else
-    if (error == platform::not_a_regular_file)
-        return "it is not a regular file (a FIFO, a device or a socket)";
-#endif
+        return std::string("it is not a regular file (") + platform::not_regular_kinds + ")";
     if (error == platform::folder_not_writable)
         return "the folder is not writable";
     return platform::error_text(error);

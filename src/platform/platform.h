@@ -78,10 +78,18 @@ int read_at(Handle h, char *data, std::size_t size, std::uint64_t at, std::size_
 int write_at(Handle h, const char *data, std::size_t size, std::uint64_t at);
 int write_all(Handle h, const char *data, std::size_t size);
 int write_text(Handle h, const char *data, std::size_t size);
+// The text line end; the characters that part a path's folders, and the
+// one this system writes; what a file that is not regular can be here.
 #ifdef _WIN32
 inline constexpr std::string_view text_line_end = "\r\n";
+inline constexpr const char *folder_separators = "/\\";
+inline constexpr char folder_separator = '\\';
+inline constexpr const char *not_regular_kinds = "a device or a pipe";
 #else
 inline constexpr std::string_view text_line_end = "\n";
+inline constexpr const char *folder_separators = "/";
+inline constexpr char folder_separator = '/';
+inline constexpr const char *not_regular_kinds = "a FIFO, a device or a socket";
 #endif
 int seek(Handle h, std::uint64_t at);
 int position_of(Handle h, std::uint64_t &at);
