@@ -107,27 +107,22 @@ void TextOut::set_error_words(std::string (*words)(int error)) {
 }
 
 void TextOut::open_replace(const char *name) {
-    close();
-    sink_ = new_sink(Sink::Mode::replacing, name);
-    int error = 0;
-    const platform::Folder &folder = files::working_folder(error);
-    if (error == 0)
-        error = sink_->replacement.begin(folder, name);
-    sink_->fd = sink_->replacement.handle();
-    sink_->error = error;
-    buffer_ = sink_->buffers[0].get();
-    used_ = 0;
-    tell_failure(*sink_);
+    open_file(name, true);
 }
 
 void TextOut::open_append(const char *name) {
+    open_file(name, false);
+}
+
+void TextOut::open_file(const char *name, bool replacing) {
     close();
-    sink_ = new_sink(Sink::Mode::appending, name);
+    sink_ = new_sink(replacing ? Sink::Mode::replacing : Sink::Mode::appending, name);
     int error = 0;
     const platform::Folder &folder = files::working_folder(error);
     if (error == 0)
-        error = sink_->appending.begin(folder, name);
-    sink_->fd = sink_->appending.handle();
+        error = replacing ? sink_->replacement.begin(folder, name)
+                          : sink_->appending.begin(folder, name);
+    sink_->fd = replacing ? sink_->replacement.handle() : sink_->appending.handle();
     sink_->error = error;
     buffer_ = sink_->buffers[0].get();
     used_ = 0;

@@ -79,6 +79,8 @@ class TextOut {
 
   private:
     void drain();
+    // open_replace (`replacing`) or open_append.
+    void open_file(const char *name, bool replacing);
 
     std::shared_ptr<Sink> sink_;
     char *buffer_ = nullptr;

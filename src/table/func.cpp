@@ -48,8 +48,10 @@ void make_slice(const double *table, int first, int last, int ends, bool listed,
                 SliceText &text) {
     constexpr int max_list_line = 18 + number_text_max;
     const auto n = static_cast<std::size_t>(last - first);
-    text.listed.resize(listed ? n * max_list_line : 0);
-    text.saved.resize(saved ? n * max_file_line : 0);
+    if (listed && text.listed.size() < n * max_list_line)
+        text.listed.resize(n * max_list_line);
+    if (saved && text.saved.size() < n * max_file_line)
+        text.saved.resize(n * max_file_line);
     char *line = text.listed.data(), *piece = text.saved.data();
     IndexText index(static_cast<std::uint32_t>(first));
     for (int i = first; i < last; ++i, index.next()) {
@@ -65,8 +67,8 @@ void make_slice(const double *table, int first, int last, int ends, bool listed,
             piece = file_line(piece, index, table[i]);
         }
     }
-    text.listed.resize(static_cast<std::size_t>(line - text.listed.data()));
-    text.saved.resize(static_cast<std::size_t>(piece - text.saved.data()));
+    text.listed_size = static_cast<std::size_t>(line - text.listed.data());
+    text.saved_size = static_cast<std::size_t>(piece - text.saved.data());
 }
 
 // The same, either of `out` and `file` left out where it is null; a long
@@ -80,9 +82,9 @@ void write_lines(const double *table, int n, int ends, TextOut *out, TextOut *fi
                                  },
                                  [=](const SliceText &text) {
                                      if (listed)
-                                         out->write(text.listed);
+                                         out->write(text.listed_text());
                                      if (saved)
-                                         file->write(text.saved);
+                                         file->write(text.saved_text());
                                  }))
         return;
     if (out != nullptr && file != nullptr)

@@ -5,14 +5,21 @@
 // threads and makes them on its one thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tabfunc {
 
-// A slice's text: its console lines and its file lines.
+// A slice's text: its console lines and its file lines, the first
+// `listed_size` and `saved_size` bytes of buffers kept from slice to slice
+// (never shrunk, so never cleared again for each slice).
 struct SliceText {
     std::string listed, saved;
+    std::size_t listed_size = 0, saved_size = 0;
+    std::string_view listed_text() const { return {listed.data(), listed_size}; }
+    std::string_view saved_text() const { return {saved.data(), saved_size}; }
 };
 
 // Points per slice: the text of a few of them stays small beside a

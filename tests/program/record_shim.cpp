@@ -233,14 +233,24 @@ extern "C" int unlinkat(int folder, const char *name, int flags) {
     return result;
 }
 
+namespace {
+
+// A sync that succeeded: of a file of the folder's, or of the folder.
+void synced(int fd) {
+    if (is_file(fd))
+        record("sync %lu", static_cast<unsigned long>(inode_of[fd]));
+    else if (fd >= 0 && fd < 4096 && what[fd] == What::folder)
+        record("syncfolder");
+}
+
+} // namespace
+
 extern "C" int fdatasync(int fd) {
     static const auto real_fdatasync = real<int (*)(int)>("fdatasync");
     std::lock_guard<std::recursive_mutex> hold(lock);
     const int result = real_fdatasync(fd);
-    if (result == 0 && is_file(fd))
-        record("sync %lu", static_cast<unsigned long>(inode_of[fd]));
-    else if (result == 0 && fd >= 0 && fd < 4096 && what[fd] == What::folder)
-        record("syncfolder");
+    if (result == 0)
+        synced(fd);
     return result;
 }
 
@@ -248,9 +258,7 @@ extern "C" int fsync(int fd) {
     static const auto real_fsync = real<int (*)(int)>("fsync");
     std::lock_guard<std::recursive_mutex> hold(lock);
     const int result = real_fsync(fd);
-    if (result == 0 && is_file(fd))
-        record("sync %lu", static_cast<unsigned long>(inode_of[fd]));
-    else if (result == 0 && fd >= 0 && fd < 4096 && what[fd] == What::folder)
-        record("syncfolder");
+    if (result == 0)
+        synced(fd);
     return result;
 }
