@@ -136,13 +136,17 @@ std::uint64_t free_space(const char *name, std::uint64_t &device) {
     const platform::Folder &folder = working_folder(error);
     if (error != 0)
         return UINT64_MAX;
-    platform::FileInfo info;
-    platform::Handle linked = platform::no_handle;
-    if (platform::look_at(folder, name, info) == 0 && info.kind == platform::Kind::link &&
-        platform::open_at(folder, name, platform::read | platform::follow, linked) == 0) {
-        const std::uint64_t space = platform::free_space(linked, device);
-        platform::close(linked);
-        return space;
+    // The file the name leads to, links followed, judged by what was
+    // opened (no look at the name first, which another user could swap).
+    platform::Handle file = platform::no_handle;
+    if (platform::open_at(folder, name, platform::read | platform::follow, file) == 0) {
+        platform::FileInfo info;
+        const bool regular =
+            platform::info_of(file, info) == 0 && info.kind == platform::Kind::regular;
+        const std::uint64_t space = regular ? platform::free_space(file, device) : 0;
+        platform::close(file);
+        if (regular)
+            return space;
     }
     return platform::free_space(folder.handle, device);
 }
