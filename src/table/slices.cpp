@@ -34,6 +34,13 @@ void in_parts(int n, const std::function<void(int, int)> &work) {
 
 namespace {
 
+// Helpers beside the program's thread: up to three, and no more than the
+// processors there are beside the program's own.
+int helper_count() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(3u, cores > 1 ? cores - 1 : 0u));
+}
+
 struct Pool {
     std::mutex mutex;
     std::condition_variable work, made;
@@ -71,8 +78,7 @@ Pool &pool() {
     // Left to the end of the process: helpers waiting for work then.
     static Pool &p = []() -> Pool & {
         Pool &q = *new Pool;
-        const unsigned cores = std::thread::hardware_concurrency();
-        q.helpers = static_cast<int>(std::min(3u, cores > 1 ? cores - 1 : 0u));
+        q.helpers = helper_count();
         q.slots.resize(static_cast<std::size_t>(2 * q.helpers));
         q.ready.assign(q.slots.size(), -1);
         for (int i = 0; i < q.helpers; ++i)
@@ -113,8 +119,7 @@ bool in_slices(int n, const std::function<void(int, int, SliceText &)> &make,
 
 void in_parts(int n, const std::function<void(int, int)> &work) {
     constexpr int part = 1 << 16;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const int helpers = static_cast<int>(std::min(3u, cores > 1 ? cores - 1 : 0u));
+    const int helpers = helper_count();
     if (n < 2 * part || helpers == 0) {
         work(0, n);
         return;
