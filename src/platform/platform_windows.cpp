@@ -232,8 +232,15 @@ int move_over(const Folder &folder, Handle h, const char *, const char *to) {
     // A file just closed by a child may stay in use a moment longer (a
     // virus scanner, or wine's server, still holding it).
     for (int tries = 0;; ++tries) {
-        if (::SetFileInformationByHandle(win(h), FileRenameInfo, rename, sizeof buffer))
+        // A rename by handle has no write-through flag, as MoveFileEx has:
+        // flushing the renamed file commits its new name with its metadata.
+        // Its data is flushed already, and the name is the table's now, so
+        // a failure here is no failure of the rename, which must not be
+        // undone (that would remove the new table).
+        if (::SetFileInformationByHandle(win(h), FileRenameInfo, rename, sizeof buffer)) {
+            ::FlushFileBuffers(win(h));
             return 0;
+        }
         const DWORD error = ::GetLastError();
         if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || tries == 100)
             return failed(error);
