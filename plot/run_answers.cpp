@@ -1,5 +1,6 @@
 #include "run_answers.h"
 
+#include "dialogue/dialogue.h"
 #include "dialogue/refusals.h"
 #include "io/answers.h"
 #include "io/errors.h"
@@ -36,7 +37,7 @@ RunAnswers read_answers(const std::string &text) {
         throw problem;
     }
     const int choice = static_cast<int>(ask(AnswerName::choice, false).value);
-    if (choice < 1 || choice > 4) {
+    if (!picks_an_operation(choice)) {
         PlotProblem problem(PlotProblem::Kind::menu_choice);
         problem.count = choice;
         throw problem;

@@ -9,6 +9,7 @@
 
 #include "run_files.h"
 
+#include "dialogue/dialogue.h"
 #include "dialogue/refusals.h"
 #include "files/files.h"
 #include "io/errors.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -210,7 +212,7 @@ void compare(const char *name, platform::Handle fd, std::uint64_t start, int n, 
 // ---- The files opened and sized ------------------------------------------
 
 struct OpenFile {
-    const char *name;
+    const char *name = nullptr;
     platform::Handle fd = platform::no_handle;
     std::uint64_t size = 0;
 };
@@ -218,6 +220,8 @@ struct OpenFile {
 class RunFiles {
   public:
     explicit RunFiles(const RunAnswers &a) {
+        for (int i = 0; i < file_count; ++i)
+            files_[i].name = run_files[i].name;
         for (OpenFile &f : files_) {
             int error = 0;
             const platform::Folder &folder = files::working_folder(error);
@@ -233,10 +237,9 @@ class RunFiles {
             static_cast<std::uint64_t>(a.points) + static_cast<std::uint64_t>(a.new_points));
         if (most_points * sizeof(double) < memory_check_threshold)
             return;
-        for (OpenFile *file : {&f1(), &f2(), &f3()})
-            hold_size(*file, a.points, false);
-        hold_size(approximation(), a.new_points, false);
-        hold_size(interpol(), a.new_points, true);
+        for (int i = 0; i < file_count; ++i)
+            hold_size(files_[i], on_new_grid(RunFile(i)) ? a.new_points : a.points,
+                      run_files[i].appended);
     }
     ~RunFiles() {
         for (const OpenFile &f : files_)
@@ -245,11 +248,7 @@ class RunFiles {
     RunFiles(const RunFiles &) = delete;
     RunFiles &operator=(const RunFiles &) = delete;
 
-    OpenFile &f1() { return files_[0]; }
-    OpenFile &f2() { return files_[1]; }
-    OpenFile &f3() { return files_[2]; }
-    OpenFile &interpol() { return files_[3]; }
-    OpenFile &approximation() { return files_[4]; }
+    OpenFile &file(RunFile f) { return files_[static_cast<int>(f)]; }
 
   private:
     // A table file of `n` lines (or, appended to, one that ends with them)
@@ -271,11 +270,8 @@ class RunFiles {
         }
     }
 
-    OpenFile files_[5] = {{file_name(tabfunc::RunFile::cubes)},
-                          {file_name(tabfunc::RunFile::sines)},
-                          {file_name(tabfunc::RunFile::combined)},
-                          {file_name(tabfunc::RunFile::resampled)},
-                          {file_name(tabfunc::RunFile::line)}};
+    static constexpr int file_count = static_cast<int>(std::size(run_files));
+    OpenFile files_[file_count];
 };
 
 // ---- The run ---------------------------------------------------------------
@@ -400,8 +396,8 @@ RunTables read_run(const RunAnswers &a) {
     tabulate_sine(a.begin, a.step, sine_values.data(), a.points);
     cubes_made.get();
     {
-        Tabled cubes(a, files.f1(), std::move(cube_values));
-        Tabled sines(a, files.f2(), std::move(sine_values));
+        Tabled cubes(a, files.file(RunFile::cubes), std::move(cube_values));
+        Tabled sines(a, files.file(RunFile::sines), std::move(sine_values));
         t.sines = sines.done(refused[1], t.combined_values);
         combine(a.op, cubes.values().data(), t.combined_values.data(), t.combined_values.data(),
                 a.points);
@@ -409,7 +405,7 @@ RunTables read_run(const RunAnswers &a) {
     }
     release(cube_values);
     {
-        Tabled combined(a, files.f3(), std::move(t.combined_values));
+        Tabled combined(a, files.file(RunFile::combined), std::move(t.combined_values));
         t.combined = combined.done(refused[2], t.combined_values);
     }
 
@@ -422,10 +418,11 @@ RunTables read_run(const RunAnswers &a) {
     t.line = fit.line();
     const Values fitted = t.fitted(a);
     auto approximation = std::async(side_by_side, [&] {
-        compare(files.approximation().name, files.approximation().fd, 0, a.new_points, fitted);
+        compare(files.file(RunFile::line).name, files.file(RunFile::line).fd, 0, a.new_points,
+                fitted);
     });
     try {
-        check_last_block(files.interpol(), a.new_points, resampled);
+        check_last_block(files.file(RunFile::resampled), a.new_points, resampled);
     } catch (...) {
         refused[3] = std::current_exception();
     }

@@ -10,6 +10,7 @@
 // the less obvious ones come about. Below, s1 = sin 1 = 0.8414709848078965
 // and s5 = sin 0.5 = 0.479425538604203.
 
+#include "dialogue/dialogue.h"
 #include "run_program.h"
 #include "test_support.h"
 #include "typical_run.h"
@@ -617,6 +618,36 @@ TEST(TwoRuns, InterpolIsAppendedToAndTheOtherFilesRewritten) {
                          {"Interpol.txt", typical_files.at("Interpol.txt") + "0 0 \n1 0.604426 \n"},
                          {"approximation.txt", "0 0 \n1 0.604426 \n"},
                      }});
+}
+
+// ---- The steps the dialogue lists ---------------------------------------
+
+// A run whose input ends after k answers has written exactly the files that
+// the dialogue's steps put before its (k+1)-th question, the last refused as
+// missing: what tabfunc-plot and the page learn from the steps is what a
+// run does.
+TEST(Steps, ARunWritesTheFilesItsStepsPutBeforeTheFirstQuestionUnanswered) {
+    const std::vector<std::string> answers = {"0", "1", "0.5", "1", "0.3"};
+    for (std::size_t k = 0; k <= answers.size(); ++k) {
+        std::string input;
+        for (std::size_t i = 0; i < k; ++i)
+            input += answers[i] + " ";
+        std::set<std::string> expected;
+        std::size_t asked = 0;
+        for (const tabfunc::Step &step : tabfunc::steps) {
+            if (step.does == tabfunc::Step::Does::ask && asked++ == k)
+                break;
+            if (step.does == tabfunc::Step::Does::write)
+                expected.insert(tabfunc::file_name(step.file));
+        }
+        TempDir dir;
+        const auto result = run_program(dir, input);
+        std::set<std::string> written;
+        for (const auto &[name, bytes] : result.files)
+            written.insert(name);
+        EXPECT_EQ(written, expected) << k << " answers";
+        EXPECT_EQ(result.status, k == answers.size() ? 0 : 1) << k << " answers";
+    }
 }
 
 } // namespace
