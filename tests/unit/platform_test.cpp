@@ -2,16 +2,23 @@
 // file is made only where nothing has the name (never following a link,
 // never emptying a file); what a name is, told without following it; a
 // lock held by another open file; text written with the platform's line
-// ends.
+// ends; the memory left under a limit on the address space.
 #include "folder_fixture.h"
 #include "platform/platform.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #ifndef _WIN32
 #include <sys/stat.h>
+#endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#include <sys/resource.h>
+#define TABFUNC_TEST_ADDRESS_LIMIT 1
 #endif
 
 namespace {
@@ -105,5 +112,37 @@ TEST(Primitives, TextHasThePlatformsLineEnds) {
     EXPECT_EQ(dir.read("text"), text);
 #endif
 }
+
+#ifdef TABFUNC_TEST_ADDRESS_LIMIT
+// Under ulimit -v, what is left is the limit less what is mapped, in bytes:
+// with 1 GiB reserved and the limit 64 MiB above all that is mapped, about
+// 64 MiB are left, not the limit less a count of pages.
+TEST(Primitives, MemoryUnderAnAddressLimitIsTheLimitLessTheBytesMapped) {
+    if (testing_support::sanitized)
+        GTEST_SKIP() << "the sanitizer's shadow memory takes the address space";
+    void *reserved =
+        ::mmap(nullptr, std::size_t{1} << 30, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(reserved, MAP_FAILED);
+    FILE *statm = std::fopen("/proc/self/statm", "r");
+    ASSERT_NE(statm, nullptr);
+    unsigned long long pages = 0;
+    ASSERT_EQ(std::fscanf(statm, "%llu", &pages), 1);
+    std::fclose(statm);
+    const unsigned long long mapped =
+        pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+    rlimit was;
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &was), 0);
+    rlimit limit = was;
+    limit.rlim_cur = mapped + (64ull << 20);
+    if (was.rlim_max != RLIM_INFINITY && limit.rlim_cur > was.rlim_max)
+        GTEST_SKIP() << "the hard limit on the address space is below what the test maps";
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    const std::uint64_t left = platform::memory_available();
+    ::setrlimit(RLIMIT_AS, &was);
+    ::munmap(reserved, std::size_t{1} << 30);
+    EXPECT_LE(left, 64ull << 20);
+    EXPECT_GE(left, 32ull << 20);
+}
+#endif
 
 } // namespace

@@ -6,7 +6,45 @@
 #include "table/problem.h"
 #include "table/resources.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <map>
+#include <new>
+#include <vector>
+
+// Every allocation of this test program counted, so that a test can see the
+// most memory held at once while a table is made.
+namespace allocations {
+std::atomic<std::uint64_t> live{0}, peak{0};
+void note(std::int64_t change) {
+    const std::uint64_t now = live += static_cast<std::uint64_t>(change);
+    std::uint64_t was = peak;
+    while (now > was && !peak.compare_exchange_weak(was, now)) {
+    }
+}
+} // namespace allocations
+
+// The size kept in front of each block, a whole alignment's worth.
+constexpr std::size_t header = alignof(std::max_align_t);
+
+void *operator new(std::size_t n) {
+    char *p = static_cast<char *>(std::malloc(n + header));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t *>(p) = n;
+    allocations::note(static_cast<std::int64_t>(n));
+    return p + header;
+}
+void operator delete(void *q) noexcept {
+    if (q == nullptr)
+        return;
+    char *p = static_cast<char *>(q) - header;
+    allocations::note(-static_cast<std::int64_t>(*reinterpret_cast<std::size_t *>(p)));
+    std::free(p);
+}
+void operator delete(void *q, std::size_t) noexcept {
+    operator delete(q);
+}
 
 namespace {
 
@@ -65,6 +103,28 @@ TEST_F(MemoryCheck, OnlyTablesOf64MiBOrMoreAreMeasured) {
     EXPECT_NO_THROW(tabfunc::require_memory(3, 8388608));
     reported_memory -= 1;
     EXPECT_THROW(tabfunc::require_memory(3, 8388608), tabfunc::TableProblem);
+}
+
+// A table is made in the place of the old one, which is given back first,
+// so that the two are never held at once; and one the memory check refuses
+// is refused before anything is allocated, with the old table kept.
+TEST_F(MemoryCheck, ANewTableNeverLivesBesideTheOldOrBeforeItsCheck) {
+    reported_memory = std::uint64_t{1} << 40;
+    constexpr int n = 1000000;
+    std::vector<double> table(n - 1, 1.0); // too small to be reused
+    allocations::peak = allocations::live.load();
+    const std::uint64_t before = allocations::live;
+    tabfunc::make_table(table, n);
+    EXPECT_EQ(table.size(), std::size_t{n});
+    EXPECT_LT(allocations::peak - before, std::uint64_t{n} * sizeof(double) / 2)
+        << "the old table was still held when the new one was allocated";
+
+    reported_memory = 0;
+    allocations::peak = allocations::live.load();
+    const std::uint64_t held = allocations::live;
+    EXPECT_THROW(tabfunc::make_table(table, 8388608), tabfunc::TableProblem);
+    EXPECT_LT(allocations::peak - held, std::uint64_t{1} << 20) << "allocated before the check";
+    EXPECT_EQ(table.size(), std::size_t{n}) << "the old table is given up for a refused one";
 }
 
 // A 32-bit build on 64-bit Windows is large-address-aware: the three
