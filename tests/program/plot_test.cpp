@@ -542,6 +542,34 @@ TEST(Interrupted, StopsGnuplotAndLeavesNoImage) {
     }
 }
 
+// A file system that reports a lost write only at close, or a disk that
+// cannot keep the image when it is synced: the failure is told, the run
+// ends with status 1, the earlier image stays as it was and no part of the
+// new one is left beside it.
+TEST(ImageOutput, AFailingCloseOrSyncKeepsTheEarlierImage) {
+    if (!testing_support::runs_directly() || testing_support::sanitized)
+        GTEST_SKIP() << "the fault shim is preloaded where the program runs directly, unsanitized";
+    for (const char *call : {"close", "fdatasync"}) {
+        TempDir dir;
+        make_run(dir, "0 1 0.5 1 0.3");
+        dir.write("run.json", "an earlier picture");
+        const RunResult r = plot(dir, words("0 1 0.5 1 0.3 -o run.json"),
+                                 {{"PATH", "/nonexistent"},
+                                  {"LD_PRELOAD", CLOSE_FAULT_SHIM},
+                                  {"TABFUNC_TEST_CLOSE_FAILS", "run.json"},
+                                  {"TABFUNC_TEST_FAILING_CALL", call}});
+        EXPECT_EQ(r.status, 1) << call;
+        EXPECT_EQ(r.err, std::string("tabfunc-plot: cannot write the picture run.json: ") +
+                             std::strerror(EIO) +
+                             "; expected a directory where files can be made\n")
+            << call;
+        EXPECT_EQ(r.files.at("run.json"), "an earlier picture") << call;
+        std::set<std::string> expected = run_files;
+        expected.insert("run.json");
+        EXPECT_EQ(names(r), expected) << call;
+    }
+}
+
 // The image is replaced as a table is: through a link as the kernel
 // follows it (the link stays, the file it leads to gets the image); with
 // the mode and ACL of the image it replaces; a FIFO or a device is
