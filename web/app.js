@@ -238,6 +238,13 @@
   if (shared) {
     document.getElementById('shared-answers').textContent = shared;
     sharedBox.hidden = false;
+    // What the grid holds, said first: a link may ask for millions of points.
+    const counter = new Worker('worker.js');
+    counter.onmessage = ({ data }) => {
+      if (data.type === 'count') document.getElementById('shared-count').textContent = data.words;
+      counter.terminate();
+    };
+    counter.postMessage({ type: 'count', text: shared });
     document.getElementById('run-shared').addEventListener('click', () => {
       sharedBox.hidden = true;
       consoleView.type(shared);

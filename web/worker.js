@@ -4,7 +4,9 @@
 // A worker serves one run; Stop ends it with terminate(), and the files
 // then stay as the store last kept them.
 //
-// Messages from the page: {type: 'run'}, then {type: 'answer', text} for
+// Messages from the page: {type: 'count', text}, answered by {type:
+// 'count', words}, what the grid of the answers in text has; or {type:
+// 'run'}, then {type: 'answer', text} for
 // each line typed, whenever it is typed: the lines wait, in order, for the
 // program's reader. To the page: {type: 'out', fd, bytes} as the program
 // writes, {type: 'waiting'} while another tab's run has the files,
@@ -66,6 +68,8 @@ async function readStore(fs) {
 self.onmessage = ({ data }) => {
   if (data.type === 'run') {
     run().catch(fail);
+  } else if (data.type === 'count') {
+    countGrid(data.text).catch(fail);
   } else if (data.type === 'answer') {
     answers.push(data.text);
     const bytes = encoder.encode(data.text + '\n');
@@ -80,6 +84,13 @@ self.onmessage = ({ data }) => {
     }
   }
 };
+
+// What the grid of a link's answers has, in the program's own words,
+// before anything runs: an instance of the module that runs no main.
+async function countGrid(text) {
+  const module = await createTabfunc({});
+  self.postMessage({ type: 'count', words: module.ccall('tabfunc_grid_words', 'string', ['string'], [text]) });
+}
 
 // What ended the worker's work: an Error's message, or whatever was thrown.
 function fail(error) {

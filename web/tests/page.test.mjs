@@ -257,10 +257,20 @@ test('a link carries the answers, and runs them with one click', async () => {
   const other = await context.newPage();
   await other.goto(server.address + href);
   assert.equal(await other.textContent('#shared-answers'), '0 1 0.5 1 0.3');
+  // The grid's size first, in the program's words: (1 - 0) / 0.5 + 1 points.
+  await other.waitForFunction(() => document.getElementById('shared-count').textContent === 'the grid has 3 points');
   await other.getByRole('button', { name: 'Run these answers' }).click();
   assert.match(await waitForEnd(other), /exit status 0; the picture is drawn/);
   const native = runNative(typical, { runs: 2 });
   assert.deepEqual(await download(other, 'Interpol.txt'), native.files.get('Interpol.txt'));
+  // A grid the program would refuse is refused before anything runs.
+  const large = await context.newPage();
+  await large.goto(server.address + '#answers=' + encodeURIComponent('0 1 1e-12 1 0.3'));
+  await large.waitForFunction(() => /points; expected at most/.test(document.getElementById('shared-count').textContent));
+  assert.equal(
+    await large.textContent('#shared-count'),
+    'the grid from 0 to 1 by 1e-12 has 1000000000001 points; expected at most 2147483647 points: a larger step or a shorter interval',
+  );
   await context.close();
 });
 
