@@ -41,6 +41,7 @@
     report.textContent = '';
     if (drawn) drawn.destroy();
     drawn = null;
+    pictureShown = null;
     pictureNote.textContent = note;
   }
 
@@ -191,7 +192,9 @@
     viewer.focus();
   }
 
+  let pictureShown = null; // the series of the picture shown, for its SVG
   function showPicture(picture, text) {
+    pictureShown = picture;
     figure.hidden = false;
     pictureNote.textContent = 'The picture of the run above.';
     report.textContent = text;
@@ -204,6 +207,10 @@
   document.getElementById('zoom-in').addEventListener('click', () => drawn && drawn.zoom(0.5));
   document.getElementById('zoom-out').addEventListener('click', () => drawn && drawn.zoom(2));
   document.getElementById('zoom-reset').addEventListener('click', () => drawn && drawn.zoom(1, true));
+  document.getElementById('picture-svg').addEventListener('click', () => {
+    if (pictureShown)
+      save(new Blob([TabfuncPicture.svg(pictureShown)], { type: 'image/svg+xml' }), 'tabfunc-picture.svg');
+  });
   // The three panels as shown, one under the other, with their titles.
   document.getElementById('picture-png').addEventListener('click', () => {
     const canvases = [...panels.querySelectorAll('canvas')];

@@ -183,5 +183,85 @@ self.TabfuncPicture = (() => {
     return { charts, zoom, destroy };
   }
 
-  return { draw, aligned };
+  // The picture as one SVG document: the three panels over the whole
+  // interval, one under the other, each with its title, its frame, the
+  // ends of its axes and a legend; a series' gaps stay gaps.
+  function svg(picture) {
+    const escaped = (text) => String(text).replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+    const width = 900;
+    const height = 300;
+    const left = 80;
+    const right = 60;
+    const top = 40;
+    const bottom = 30;
+    const [x0, x1] = picture.x[0] < picture.x[1] ? picture.x : [picture.x[0] - 1, picture.x[0] + 1];
+    const parts = [];
+    const short = (v) => String(Number(v.toPrecision(6)));
+    // A y scale for the series given: their least and largest values.
+    const scaleOf = (list) => {
+      const ys = list.flatMap((series) => series.points.filter((p) => p !== null).map((p) => p[1]));
+      if (ys.length === 0) return [-1, 1]; // no finite value to draw
+      const lo = Math.min(...ys);
+      const hi = Math.max(...ys);
+      return lo < hi ? [lo, hi] : [lo - 1, hi + 1];
+    };
+    const panel = (index, title, entries, secondScale = null) => {
+      const y = index * height;
+      const px = (x) => (left + ((x - x0) / (x1 - x0)) * (width - left - right)).toFixed(2);
+      const pyOf = ([lo, hi]) => (v) => (y + top + ((hi - v) / (hi - lo)) * (height - top - bottom)).toFixed(2);
+      const first = scaleOf(entries.filter((e) => !e[2]?.secondScale).map((e) => e[1]));
+      parts.push(
+        `<text x="${width / 2}" y="${y + 20}" text-anchor="middle" font-size="15">${escaped(title)}</text>`,
+        `<rect x="${left}" y="${y + top}" width="${width - left - right}" height="${height - top - bottom}" fill="none" stroke="#888"/>`,
+        `<text x="${left - 6}" y="${pyOf(first)(first[1])}" text-anchor="end" font-size="11">${escaped(short(first[1]))}</text>`,
+        `<text x="${left - 6}" y="${pyOf(first)(first[0])}" text-anchor="end" font-size="11">${escaped(short(first[0]))}</text>`,
+        `<text x="${left}" y="${y + height - 12}" font-size="11">${escaped(short(x0))}</text>`,
+        `<text x="${width - right}" y="${y + height - 12}" text-anchor="end" font-size="11">${escaped(short(x1))}</text>`,
+      );
+      if (secondScale)
+        parts.push(
+          `<text x="${width - right + 4}" y="${pyOf(secondScale)(secondScale[1])}" font-size="11">${escaped(short(secondScale[1]))}</text>`,
+          `<text x="${width - right + 4}" y="${pyOf(secondScale)(secondScale[0])}" font-size="11">${escaped(short(secondScale[0]))}</text>`,
+        );
+      entries.forEach(([name, series, options = {}], n) => {
+        const colour = colours[name];
+        const py = pyOf(options.secondScale ? secondScale : first);
+        if (options.pointsOnly) {
+          for (const p of series.points)
+            if (p !== null) parts.push(`<circle cx="${px(p[0])}" cy="${py(p[1])}" r="2.5" fill="${colour}"/>`);
+        } else {
+          let run = [];
+          const flush = () => {
+            if (run.length > 0)
+              parts.push(`<polyline fill="none" stroke="${colour}" stroke-width="1.5"${options.dash ? ' stroke-dasharray="6 4"' : ''} points="${run.join(' ')}"/>`);
+            run = [];
+          };
+          for (const p of series.points) {
+            if (p === null) flush();
+            else run.push(`${px(p[0])},${py(p[1])}`);
+          }
+          flush();
+        }
+        const axis = options.secondScale ? ' (right axis)' : '';
+        parts.push(`<text x="${left + 8}" y="${y + top + 16 + 14 * n}" font-size="12" fill="${colour}">${escaped(series.title + axis)}</text>`);
+      });
+    };
+    const { top: t, bottom: b, residuals: r } = picture;
+    // sin x on an axis of its own where x³ would flatten it, as drawn above.
+    const own = t.sines_on_right_axis;
+    panel(0, t.title, [['cubes', t.cubes], ['sines', t.sines, { secondScale: own }]], own ? scaleOf([t.sines]) : null);
+    panel(1, b.title, [
+      ['combined', b.combined, { pointsOnly: true }],
+      ['resampled', b.resampled],
+      ['line', b.line],
+      ['exact', b.exact, { dash: true }],
+    ]);
+    panel(2, r.title, [['residuals', r.residuals]]);
+    return (
+      `<?xml version="1.0" encoding="UTF-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${3 * height}" viewBox="0 0 ${width} ${3 * height}" font-family="sans-serif">\n` +
+      `<rect width="100%" height="100%" fill="#ffffff"/>\n${parts.join('\n')}\n</svg>\n`
+    );
+  }
+
+  return { draw, aligned, svg };
 })();

@@ -210,7 +210,7 @@ test('two tabs running at once each add their block to Interpol.txt', async () =
 
 // The files beyond downloading them one by one: all in one zip, a table
 // as CSV, a file viewed in the page; and the page dark where the system is.
-test('a zip of the files, a table as CSV, a file viewed, the picture as PNG, a dark theme', async () => {
+test('a zip of the files, a table as CSV, a file viewed, the picture as PNG and SVG, a dark theme', async () => {
   const context = await browser.newContext({ acceptDownloads: true, colorScheme: 'dark' });
   const page = await context.newPage();
   await page.goto(server.address);
@@ -243,6 +243,36 @@ test('a zip of the files, a table as CSV, a file viewed, the picture as PNG, a d
   const image = Buffer.concat(png);
   assert.ok(image.subarray(0, 8).equals(Buffer.from('\x89PNG\r\n\x1a\n', 'latin1')), 'a PNG');
   assert.ok(image.readUInt32BE(20) > 600, `the picture is ${image.readUInt32BE(20)} pixels high`);
+
+  // The SVG: well formed, the three panels' titles, the combined table's
+  // three points as marks at x = 0, 0.5 and 1 of 0 to 1 (80 + 760 x), and
+  // one unbroken line for each of the other six series.
+  const [vector] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download the picture as SVG' }).click(),
+  ]);
+  const svgChunks = [];
+  for await (const chunk of await vector.createReadStream()) svgChunks.push(chunk);
+  const parsed = await page.evaluate((text) => {
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    return {
+      root: doc.documentElement.nodeName,
+      errors: doc.getElementsByTagName('parsererror').length,
+      texts: [...doc.getElementsByTagName('text')].map((t) => t.textContent),
+      marks: [...doc.getElementsByTagName('circle')].map((c) => c.getAttribute('cx')),
+      lines: doc.getElementsByTagName('polyline').length,
+    };
+  }, Buffer.concat(svgChunks).toString());
+  assert.equal(parsed.root, 'svg');
+  assert.equal(parsed.errors, 0);
+  for (const title of [
+    'x³ and sin x on the grid by 0.5 (3 points)',
+    'x³ + sin x: its table, resampled by 0.3 (4 points), the least-squares line',
+    'residuals: the resampled table minus the least-squares line (4 points)',
+  ])
+    assert.ok(parsed.texts.includes(title), title);
+  assert.deepEqual(parsed.marks, ['80.00', '460.00', '840.00']);
+  assert.equal(parsed.lines, 6);
   await context.close();
 });
 
