@@ -189,6 +189,51 @@ test("the answer field is named by its question, the menu's too", async () => {
   await context.close();
 });
 
+// By the keyboard alone: the answers typed where the focus is put, a
+// paste of several lines as that many answers, the controls reached with
+// Tab and pressed with Enter; and axe finds nothing to fault, in the
+// dialogue or with the picture shown.
+test('the page by keyboard alone, a paste of several lines, and no accessibility fault', async () => {
+  const { page, context, errors } = await openPage(browser, server.address);
+  const faults = async () => {
+    await page.addScriptTag({ path: page_.axeScript });
+    const result = await page.evaluate(() => self.axe.run(document));
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  };
+  await page.locator('#console input[data-waiting]').waitFor();
+  assert.deepEqual(await faults(), []);
+  for (const text of typical) await typeAnswer(page, text);
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+  assert.deepEqual(await faults(), []);
+
+  // Tab until the focus is on the control, then Enter.
+  const press = async (label) => {
+    for (let i = 0; i < 60; ++i) {
+      await page.keyboard.press('Tab');
+      if ((await page.evaluate(() => document.activeElement?.textContent)) === label) {
+        await page.keyboard.press('Enter');
+        return;
+      }
+    }
+    assert.fail(`Tab never reached ${label}`);
+  };
+  await press('Run again');
+  await page.waitForFunction(() => document.activeElement?.matches('#console input[data-waiting]'));
+  // Five answers on four lines, pasted at once, the last line ended too.
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '0 1\r\n0.5\n1\n0.3\n');
+    document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+  const [file] = await Promise.all([page.waitForEvent('download'), press('Download Interpol.txt')]);
+  const chunks = [];
+  for await (const chunk of await file.createReadStream()) chunks.push(chunk);
+  assert.deepEqual(Buffer.concat(chunks), runNative(typical, { runs: 2 }).files.get('Interpol.txt'));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('two tabs running at once each add their block to Interpol.txt', async () => {
   const context = await browser.newContext({ acceptDownloads: true });
   const first = await context.newPage();

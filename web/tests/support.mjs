@@ -12,6 +12,10 @@ export const projectRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '
 export const buildWeb = process.env.TABFUNC_WEB_BUILD || join(projectRoot, 'build-web');
 const browserPath = process.env.TABFUNC_CHROMIUM || '/usr/bin/chromium';
 
+// axe-core, the accessibility checker, from web/node_modules (pinned by the
+// lock file), put into a page under test.
+export const axeScript = join(projectRoot, 'web', 'node_modules', 'axe-core', 'axe.min.js');
+
 export function typicalData(name) {
   return readFileSync(join(projectRoot, 'tests', 'data', 'typical', name));
 }
