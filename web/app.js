@@ -22,6 +22,8 @@
   const shown = document.getElementById('shown');
   const sharedBox = document.getElementById('shared');
   const shareLink = document.getElementById('share');
+  const historyList = document.getElementById('history');
+  const historyNote = document.getElementById('history-note');
   let worker = null;
   let typedLines = []; // the lines typed in the run shown, for a link to them
   let drawn = null; // the picture's charts and its zoom
@@ -84,6 +86,7 @@
           consoleView.announce();
           consoleView.endInput();
           listFiles();
+          keepInHistory(status);
           say(`The run ended with exit status ${status}; drawing the picture.`);
           break;
         case 'picture':
@@ -179,6 +182,119 @@
     };
   }
 
+  // ---- The history of runs ----------------------------------------------
+
+  const total = (sizes) => Object.values(sizes).reduce((sum, size) => sum + size, 0);
+  const when = (time) => new Date(time).toLocaleString('en');
+
+  // The run that just ended, added to the history with its files as it
+  // left them. Where the browser's storage has no room for them, the files
+  // of the oldest runs are dropped first, and the page says so; a run whose
+  // files alone exceed the room is kept without them.
+  async function keepInHistory(status) {
+    const files = await TabfuncStore.loadAll();
+    const sizes = {};
+    for (const [name, blob] of files) sizes[name] = blob.size;
+    const text = consoleView.blob();
+    const record = { time: Date.now(), answers: typedLines.join(' ').trim(), status, sizes, console: text, files: Object.fromEntries(files) };
+    let room = Infinity;
+    try {
+      const estimate = await navigator.storage.estimate();
+      if (typeof estimate.quota === 'number' && typeof estimate.usage === 'number') room = estimate.quota - estimate.usage;
+    } catch {
+      // No estimate: the store's own refusal is the limit.
+    }
+    const need = total(sizes) + text.size;
+    const changed = [];
+    if (need > room) {
+      const oldestFirst = (await TabfuncStore.runs()).reverse();
+      for (const [key, run] of oldestFirst) {
+        if (need <= room) break;
+        if (!run.files) continue;
+        room += total(run.sizes);
+        changed.push([key, { ...run, files: null }]);
+      }
+    }
+    const words = [];
+    if (changed.length > 0)
+      words.push(
+        changed.length === 1
+          ? `The files of the oldest run kept (${when(changed[0][1].time)}) were dropped from the history to make room.`
+          : `The files of the ${changed.length} oldest runs kept were dropped from the history to make room.`,
+      );
+    if (need > room) {
+      record.files = null;
+      if (text.size > room) record.console = null;
+      words.push("The browser's storage has no room for this run's files: the history keeps its answers and its files' sizes.");
+    }
+    try {
+      await TabfuncStore.addRun(record, changed);
+    } catch (error) {
+      words.push(`The run could not be kept in the history: ${error && error.message ? error.message : error}.`);
+    }
+    historyNote.textContent = words.join(' ');
+    await listHistory();
+  }
+
+  async function listHistory() {
+    const runs = await TabfuncStore.runs();
+    historyList.replaceChildren();
+    for (const [, run] of runs) {
+      const item = document.createElement('li');
+      const sizes = Object.entries(run.sizes)
+        .map(([name, size]) => `${name} ${size.toLocaleString('en')} bytes`)
+        .join(', ');
+      item.append(
+        `${when(run.time)}: the answers ${run.answers || '(none)'}, exit status ${run.status}; ` +
+          `${sizes || 'no files'}${run.files ? '' : ' (the files not kept)'} `,
+      );
+      const reopen = document.createElement('button');
+      reopen.type = 'button';
+      reopen.textContent = 'Reopen';
+      reopen.setAttribute('aria-label', `Reopen the run of ${when(run.time)}`);
+      reopen.addEventListener('click', () => reopenRun(run));
+      item.append(reopen);
+      if (run.files) {
+        const zip = document.createElement('button');
+        zip.type = 'button';
+        zip.textContent = 'Its files as one zip';
+        zip.setAttribute('aria-label', `The files of the run of ${when(run.time)} as one zip`);
+        zip.addEventListener('click', async () => {
+          const entries = [];
+          for (const name of TabfuncStore.names)
+            if (run.files[name]) entries.push([name, new Uint8Array(await run.files[name].arrayBuffer())]);
+          save(TabfuncZip.zip(entries), 'tabfunc-run-files.zip');
+        });
+        item.append(zip);
+      }
+      historyList.append(item);
+    }
+  }
+
+  // An earlier run shown again: its console's text, with its files in its
+  // entry of the history. A run in progress is stopped first, as Stop
+  // stops it, so that nothing of it mixes with the run shown.
+  async function reopenRun(run) {
+    if (worker) worker.terminate();
+    worker = null;
+    consoleView.endInput();
+    consoleView.clear();
+    setRunning(false);
+    hidePicture('No picture: this is an earlier run, reopened from the history; Run again starts a new run.');
+    shareLink.href = `#answers=${encodeURIComponent(run.answers)}`;
+    shareLink.hidden = run.answers === '';
+    consoleView.write(run.console ? await run.console.text() : "(this run's console text was not kept)\n", 'out');
+    consoleView.flush();
+    say(`Showing the run of ${when(run.time)} (exit status ${run.status}), reopened from the history.`);
+    listFiles();
+  }
+
+  document.getElementById('clear-history').addEventListener('click', async () => {
+    await TabfuncStore.clearRuns();
+    historyNote.textContent = '';
+    await listHistory();
+  });
+
   // A file shown in the page: its first 256 KiB, and how much more there is.
   const viewedAtMost = 256 * 1024;
   async function view(name, blob) {
@@ -259,5 +375,6 @@
   }
 
   listFiles();
+  listHistory();
   start();
 })();

@@ -3,13 +3,21 @@
 // them, the worker puts them in the program's file system before a run and
 // keeps what the run changes. Each save is one transaction, so that the
 // store holds every file either as it was or as it now is.
+//
+// Beside them, the history of runs: for each, its answers, when it ended,
+// its exit status, its console's text, its files' sizes and, while the
+// browser's quota allows, the files as the run left them.
 self.TabfuncStore = (() => {
   const names = self.TabfuncRunFiles; // run_files.js, made by the build
 
   function open() {
     return new Promise((resolve, reject) => {
-      const request = indexedDB.open('tabfunc', 1);
-      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      const request = indexedDB.open('tabfunc', 2);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        if (!db.objectStoreNames.contains('files')) db.createObjectStore('files');
+        if (!db.objectStoreNames.contains('runs')) db.createObjectStore('runs', { autoIncrement: true });
+      };
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });
@@ -61,5 +69,42 @@ self.TabfuncStore = (() => {
     db.close();
   }
 
-  return { names, loadAll, save, clear };
+  // Every run of the history, newest first: [key, record].
+  async function runs() {
+    const db = await open();
+    const transaction = db.transaction('runs', 'readonly');
+    const found = [];
+    const request = transaction.objectStore('runs').openCursor(null, 'prev');
+    request.onsuccess = () => {
+      const cursor = request.result;
+      if (!cursor) return;
+      found.push([cursor.key, cursor.value]);
+      cursor.continue();
+    };
+    await done(transaction);
+    db.close();
+    return found;
+  }
+
+  // Adds `record` to the history, and puts back every [key, record] of
+  // `changed` (earlier runs whose files were dropped), in one transaction.
+  async function addRun(record, changed = []) {
+    const db = await open();
+    const transaction = db.transaction('runs', 'readwrite');
+    const store = transaction.objectStore('runs');
+    for (const [key, earlier] of changed) store.put(earlier, key);
+    store.add(record);
+    await done(transaction);
+    db.close();
+  }
+
+  async function clearRuns() {
+    const db = await open();
+    const transaction = db.transaction('runs', 'readwrite');
+    transaction.objectStore('runs').clear();
+    await done(transaction);
+    db.close();
+  }
+
+  return { names, loadAll, save, clear, runs, addRun, clearRuns };
 })();

@@ -234,6 +234,61 @@ test('the page by keyboard alone, a paste of several lines, and no accessibility
   await context.close();
 });
 
+// The history: every run that ended, newest first, reopened with one
+// click, its files kept while the storage has room and, when it has none,
+// the oldest run's files dropped first, with a word. The browser's estimate
+// of the room is set by the test (self.tabfuncRoom).
+test('runs are kept in the history, reopened with one click, the oldest files dropped first', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  await context.addInitScript(() => {
+    const real = navigator.storage.estimate.bind(navigator.storage);
+    navigator.storage.estimate = async () =>
+      self.tabfuncRoom === undefined ? real() : { quota: 1e12, usage: 1e12 - self.tabfuncRoom };
+  });
+  const page = await context.newPage();
+  await page.goto(server.address);
+  const items = () => page.$$eval('#history li', (list) => list.map((item) => item.textContent));
+  const kept = async (count) => {
+    await page.waitForFunction((n) => document.querySelectorAll('#history li').length === n, count);
+    return items();
+  };
+  // A: 1001 points, some 60 kB of files; then B and C, the typical run.
+  for (const text of ['0', '1', '0.001', '1', '0.001']) await answer(page, text);
+  await waitForEnd(page);
+  await kept(1);
+  await page.getByRole('button', { name: 'Run again' }).click();
+  for (const text of typical) await answer(page, text);
+  await waitForEnd(page);
+  await kept(2);
+  const consoleOfB = await consoleText(page);
+  await page.getByRole('button', { name: 'Run again' }).click();
+  await page.evaluate(() => (self.tabfuncRoom = 0));
+  for (const text of typical) await answer(page, text);
+  await waitForEnd(page);
+  const [c, b, a] = await kept(3);
+  // f1.txt of the typical run is "0 0 \n1 0.125 \n2 1 \n": 5 + 9 + 5 bytes.
+  assert.match(c, /the answers 0 1 0\.5 1 0\.3, exit status 0; f1\.txt 19 bytes, /);
+  assert.doesNotMatch(c, /files not kept/);
+  assert.doesNotMatch(b, /files not kept/);
+  assert.match(a, /the answers 0 1 0\.001 1 0\.001, exit status 0; f1\.txt [0-9,]+ bytes, .*\(the files not kept\)/);
+  assert.match(await page.textContent('#history-note'), /^The files of the oldest run kept \(.*\) were dropped from the history to make room\.$/);
+
+  // B reopened: its console's text, and its files as one zip.
+  await page.locator('#history li').nth(1).getByRole('button', { name: /^Reopen/ }).click();
+  await page.waitForFunction(() => /reopened from the history/.test(document.getElementById('status').textContent));
+  assert.equal(await consoleText(page), consoleOfB);
+  const [file] = await Promise.all([
+    page.waitForEvent('download'),
+    page.locator('#history li').nth(1).getByRole('button', { name: /as one zip$/ }).click(),
+  ]);
+  const chunks = [];
+  for await (const chunk of await file.createReadStream()) chunks.push(chunk);
+  const zipped = page_.storedZipEntries(Buffer.concat(chunks));
+  assert.deepEqual([...zipped.keys()], names);
+  assert.deepEqual(zipped.get('f1.txt'), typicalData('f1.txt'));
+  await context.close();
+});
+
 test('two tabs running at once each add their block to Interpol.txt', async () => {
   const context = await browser.newContext({ acceptDownloads: true });
   const first = await context.newPage();
