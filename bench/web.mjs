@@ -10,10 +10,15 @@
 //   so that no typing is timed) from Enter to its exit status, the files
 //   kept in the browser's storage included, against the native program's
 //   wall time on the same answers, and their ratio;
+// - the picture of that run: from its exit status to the picture drawn,
+//   against the native tabfunc-plot's wall time on the same files;
+// - the memory: the growth of all the browser's processes' resident sets
+//   from Enter to the run's end (sampled every 20 ms), against the native
+//   program's peak resident set;
 // - the page's own code gzipped (-9): the module, its JavaScript and the
 //   page's files, without the plotting library.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -23,10 +28,37 @@ const runs = Number(process.argv[2] || 5);
 const million = '0 1 0.000001 1 0.0000005';
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The resident bytes of a process's descendants (Linux /proc), itself not
+// counted.
+function residentTree(pid) {
+  let total = 0;
+  const pending = [];
+  for (const task of readdirSync(`/proc/${pid}/task`))
+    for (const child of readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' '))
+      if (child.trim() !== '') pending.push(Number(child));
+  while (pending.length > 0) {
+    const p = pending.pop();
+    try {
+      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${p}/status`, 'utf8'));
+      if (rss) total += Number(rss[1]) * 1024;
+      for (const task of readdirSync(`/proc/${p}/task`))
+        for (const child of readFileSync(`/proc/${p}/task/${task}/children`, 'utf8').split(' '))
+          if (child.trim() !== '') pending.push(Number(child));
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return total;
+}
+
 const server = await page_.serve();
 const browser = await page_.browser();
+// The browser is a child of this process, as the page's server is.
+const browserPid = process.pid;
 const firstPrompt = [];
 const inPage = [];
+const picture = [];
+const growth = [];
 for (let i = 0; i < runs; ++i) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -34,21 +66,41 @@ for (let i = 0; i < runs; ++i) {
   await page.goto(server.address);
   await page.locator('#console input').waitFor();
   firstPrompt.push(Date.now() - opened);
+  const before = browserPid ? residentTree(browserPid) : 0;
+  let peak = before;
+  const sampler = browserPid ? setInterval(() => (peak = Math.max(peak, residentTree(browserPid))), 20) : null;
   const typed = Date.now();
   await page_.answer(page, million);
   await page_.waitForEnd(page, /exit status/, 600000);
-  inPage.push(Date.now() - typed);
+  const ended = Date.now();
+  inPage.push(ended - typed);
+  if (sampler) clearInterval(sampler);
+  growth.push(peak - before);
+  await page_.waitForEnd(page, /picture is drawn|has no picture/, 600000);
+  picture.push(Date.now() - ended);
   await context.close();
 }
 await browser.close();
 server.close();
 
 const native = [];
+const nativePlot = [];
+const nativePeak = [];
+const answers = million.split(' ');
 for (let i = 0; i < runs; ++i) {
   const dir = mkdtempSync(join(tmpdir(), 'tabfunc-bench-web-'));
-  const started = process.hrtime.bigint();
-  spawnSync(join(page_.nativeBuild, 'tabfunc'), [], { cwd: dir, input: million + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
+  let started = process.hrtime.bigint();
+  // GNU time's %M: the peak resident set, in kB, on standard error.
+  const run = spawnSync('/usr/bin/time', ['-f', '%M', join(page_.nativeBuild, 'tabfunc')], {
+    cwd: dir,
+    input: million + '\n',
+    stdio: ['pipe', 'ignore', 'pipe'],
+  });
   native.push(Number(process.hrtime.bigint() - started) / 1e6);
+  nativePeak.push(Number(String(run.stderr).trim().split('\n').pop()) * 1024);
+  started = process.hrtime.bigint();
+  spawnSync(join(page_.nativeBuild, 'tabfunc-plot'), [...answers, '-o', 'picture.json'], { cwd: dir, stdio: 'ignore' });
+  nativePlot.push(Number(process.hrtime.bigint() - started) / 1e6);
   rmSync(dir, { recursive: true, force: true });
 }
 
@@ -62,5 +114,13 @@ const ms = (v) => `${Math.round(v)} ms`;
 console.log(`first prompt after opening the page: ${ms(median(firstPrompt))} (median of ${runs})`);
 console.log(`million-point run in the page:       ${ms(median(inPage))} (${inPage.map(Math.round).join(', ')})`);
 console.log(`million-point run, native:           ${ms(median(native))}`);
-console.log(`ratio, page to native:               ${(median(inPage) / median(native)).toFixed(2)}`);
+console.log(`ratio, page to native:               ${(median(inPage) / median(native)).toFixed(2)}  (target 3)`);
+console.log(`its picture in the page:             ${ms(median(picture))} after the run's end (target 3000 ms)`);
+console.log(`its picture, native tabfunc-plot:    ${ms(median(nativePlot))}`);
+const mb = (v) => `${(v / 1e6).toFixed(0)} MB`;
+if (browserPid) {
+  console.log(`the browser's growth during the run: ${mb(median(growth))} (${growth.map(mb).join(', ')})`);
+  console.log(`native peak resident set:            ${mb(median(nativePeak))}`);
+  console.log(`ratio, page to native:               ${(median(growth) / median(nativePeak)).toFixed(2)}  (target 4)`);
+}
 console.log(`the page's own code, gzipped:        ${(gzipped / 1000).toFixed(1)} kB (the module ${(wasm / 1000).toFixed(1)} kB)`);

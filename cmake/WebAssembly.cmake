@@ -14,9 +14,10 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB)
 if(NOT TABFUNC_WEB)
   add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1)
 else()
-  # The page's optimization level. -Oz: its code is what a student
-  # downloads, and -O2 (7% larger) measured no clearly faster in the page.
-  set(TABFUNC_WEB_OPTIMIZE "-Oz" CACHE STRING "The web page's optimization level (-Oz, -Os, -O2, -O3)")
+  # The page's optimization level. -O3: in chromium the million-point run
+  # took 1.78 s against 2.73 s at -Oz, and its picture 3.4 s against 4.6 s,
+  # for 11 kB more of gzipped code (240 kB in all, within its 260 kB).
+  set(TABFUNC_WEB_OPTIMIZE "-O3" CACHE STRING "The web page's optimization level (-Oz, -Os, -O2, -O3)")
   set(CMAKE_CXX_FLAGS_RELEASE "${TABFUNC_WEB_OPTIMIZE} -DNDEBUG")
   add_link_options(${TABFUNC_WEB_OPTIMIZE})
 endif()

@@ -1,9 +1,13 @@
 #include "decimate.h"
 
+#include "arith/extended.h"
+#include "compat/std_compat.h"
 #include "table/grid.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace tabfunc::plot {
 
@@ -87,12 +91,21 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
     }
 
     // Otherwise column by column.
-    const long double width = static_cast<long double>(hi) - lo;
+    // In the program's extended arithmetic, so that every build puts each
+    // point in the same column.
+    const ext width = ext(hi) - lo;
+    const auto quotient = [&](double x) { return ext(x - lo) / width * columns; };
+    // floor(quotient) within 0 and columns - 1; at and above 1 the floor of
+    // the quotient is its truncation.
     const auto column_of = [&](double x) {
         if (!(width > 0))
             return 0;
-        const long double c = std::floor((x - lo) / width * columns);
-        return static_cast<int>(std::clamp(c, 0.0L, static_cast<long double>(columns - 1)));
+        const ext q = quotient(x);
+        if (!(q >= 1))
+            return 0;
+        if (!(q < columns - 1))
+            return columns - 1;
+        return static_cast<int>(q);
     };
     const auto flush = [&](Column &c) {
         if (!c.empty())
@@ -100,10 +113,44 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
     };
     // The abscissae grow, and so does the quotient column_of floors: its
     // floor is worked out again only where the quotient reaches the next
-    // column, not for every point (a floor switches the x87 unit's
-    // rounding twice, and costs more than the rest of a point).
-    const auto quotient = [&](double x) { return (x - lo) / width * columns; };
-    long double next = 0; // where the column after the current one begins
+    // column, not for every point. The quotient of x - lo never falls as
+    // x - lo grows (a division and a product by positive numbers, each
+    // rounded to nearest), so where it reaches the next column is a
+    // threshold on x - lo alone: the least double there, found once per
+    // column by halving the doubles in their order, and each point then
+    // costs one comparison of doubles.
+    const auto threshold = [&](ext next) {
+        // Doubles in their order as 64-bit integers: the negative ones
+        // below the positive ones, each side by magnitude.
+        const auto key = [](double d) {
+            const auto bits = tabfunc::bit_cast<std::int64_t>(d);
+            return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits - 1 : bits;
+        };
+        const auto of_key = [](std::int64_t k) {
+            return tabfunc::bit_cast<double>(
+                k < 0 ? std::numeric_limits<std::int64_t>::min() - k - 1 : k);
+        };
+        std::int64_t low = key(-std::numeric_limits<double>::infinity());
+        std::int64_t high = key(std::numeric_limits<double>::infinity());
+        if (!(ext(of_key(high)) / width * columns >= next))
+            return std::numeric_limits<double>::infinity(); // never reached
+        // The quotient of of_key(high) reaches `next`, of_key(low)'s (-inf
+        // at first) does not; the keys' distance, in unsigned arithmetic,
+        // exceeds the signed range at first.
+        const auto apart = [&] {
+            return static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+        };
+        while (apart() > 1) {
+            const std::int64_t mid =
+                static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + apart() / 2);
+            if (ext(of_key(mid)) / width * columns >= next)
+                high = mid;
+            else
+                low = mid;
+        }
+        return of_key(high);
+    };
+    double reaches_next = 0; // the least x - lo in the column after the current one
     Column column;
     int current = -1;
     for (int i = 0; i < n; ++i) {
@@ -118,9 +165,9 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
         }
         const double x = abscissa(begin, step, i);
         int c = current;
-        if (current < 0 || (current < columns - 1 && quotient(x) >= next)) {
+        if (current < 0 || (current < columns - 1 && x - lo >= reaches_next)) {
             c = column_of(x);
-            next = static_cast<long double>(c) + 1;
+            reaches_next = threshold(ext(c) + 1);
         }
         if (c != current) {
             flush(column);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tabfunc::plot {
 
@@ -251,7 +252,26 @@ ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &re
     const int old_points = answers.points;
     r.last_old_x =
         old_points > 0 ? abscissa(answers.begin, answers.step, old_points - 1) : answers.begin;
-    r.largest_error = -1;
+    // The largest error is worked out in long double, as the report has it
+    // in every build, but only at the few points that can hold it:
+    // 1. every point's error in double, from the exact function as the
+    //    picture draws it (the program's extended cube and its correctly
+    //    rounded sine, rounded to double), which is off from the long
+    //    double one by at most `slack` = 2^-50 (|e| + |x|^3 + 1) (a few
+    //    roundings of a double, of the cube or of sin x, whichever the
+    //    operation has);
+    // 2. a point stays a candidate while its error plus its slack reaches
+    //    the largest error less its slack seen so far: the point of the
+    //    largest long double error always does;
+    // 3. the candidates, in order, in long double, the first largest kept.
+    // A point whose exact value overflows double but not long double (|x|
+    // beyond about 5.6e102) is a candidate with its long double error.
+    struct Candidate {
+        int i;
+        double reach; // error + slack
+    };
+    std::vector<Candidate> candidates;
+    double floor_seen = -1; // the largest error less its slack so far
     // The rounding grows with the value: the largest value decides it.
     double largest_compared = 0;
     for (int i = 0; i < r.points; ++i) {
@@ -259,11 +279,34 @@ ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &re
         if (x > r.last_old_x)
             ++r.past_last;
         const double y = as_shown(resampled(i));
-        const long double e = exact(op, x);
-        if (!finite(y) || !finite(e))
+        if (!finite(y))
             continue;
+        const double e = drawn_exact(op, x);
+        double error, slack;
+        if (finite(e)) {
+            error = std::fabs(y - e);
+            slack = 0x1p-50 * (std::fabs(e) + std::fabs(x * x * x) + 1);
+        } else {
+            const long double exact_value = exact(op, x);
+            if (!finite(exact_value))
+                continue;
+            error = static_cast<double>(std::fabs(y - exact_value));
+            slack = 0x1p-50 * error;
+        }
         ++r.compared;
         largest_compared = std::max(largest_compared, std::fabs(y));
+        if (error - slack > floor_seen) {
+            floor_seen = error - slack;
+            std::erase_if(candidates, [&](const Candidate &c) { return c.reach < floor_seen; });
+        }
+        if (error + slack >= floor_seen)
+            candidates.push_back({i, error + slack});
+    }
+    r.largest_error = -1;
+    for (const Candidate &c : candidates) {
+        const double x = abscissa(answers.begin, answers.new_step, c.i);
+        const double y = as_shown(resampled(c.i));
+        const long double e = exact(op, x);
         const long double error = std::fabs(y - e);
         if (error > r.largest_error) {
             r.largest_error = error;
@@ -287,37 +330,47 @@ ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &re
 }
 
 FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line) {
+    return fit_figures(answers, resampled, line,
+                       [&](int i) { return line_value(line, answers.begin, answers.new_step, i); });
+}
+
+FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line,
+                       const Values &fitted) {
     FitFigures f;
     f.slope = line.a;
     f.intercept = line.b;
     // The residuals of the resampled table against the line's values as
     // the run worked them out, over the points where both are finite.
+    // Summed in the program's extended arithmetic, which every build has
+    // (emulated where long double is another format), rounded to double
+    // once each sum is made: the figures are shown to six digits.
     const int n = answers.new_points;
-    const auto fitted = [&](int i) { return line_value(line, answers.begin, answers.new_step, i); };
-    long double sum = 0, count = 0;
+    ext sum = 0;
+    int count = 0;
     for (int i = 0; i < n; ++i) {
         const double y = resampled(i);
         if (finite(y) && finite(fitted(i))) {
             sum += y;
-            count += 1;
+            ++count;
         }
     }
-    const long double mean = sum / count;
-    long double squares = 0, spread = 0;
+    const ext mean = sum / count;
+    ext squares = 0, spread = 0;
     for (int i = 0; i < n; ++i) {
         const double y = resampled(i);
         const double v = fitted(i);
         if (!finite(y) || !finite(v))
             continue;
-        const long double r = y - static_cast<long double>(v);
+        const ext r = ext(y) - v;
         squares += r * r;
-        spread += (y - mean) * (y - mean);
+        const ext d = ext(y) - mean;
+        spread += d * d;
     }
-    f.compared = static_cast<int>(count);
-    f.rms_residual = count > 0 ? std::sqrt(squares / count) : nan_value;
+    f.compared = count;
+    f.rms_residual = count > 0 ? std::sqrt(static_cast<double>(squares / count)) : nan_value;
     // Undefined where the resampled values are all equal: their spread is
     // 0, whatever rounding leaves in the residuals.
-    f.r_squared = count > 0 && spread > 0 ? 1 - squares / spread : nan_value;
+    f.r_squared = count > 0 && spread > 0 ? static_cast<double>(1 - squares / spread) : nan_value;
     return f;
 }
 

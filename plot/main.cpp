@@ -65,7 +65,7 @@ int run(int argc, char **argv) {
         return resampling_figures(answers, tables.resampled(answers));
     });
     auto fit = std::async(side_by_side, [&answers, &tables] {
-        return fit_figures(answers, tables.resampled(answers), tables.line);
+        return fit_figures(answers, tables.resampled(answers), tables.line, tables.fitted(answers));
     });
     const Picture picture = make_picture(answers, tables);
     if (format == ImageFormat::json)

@@ -19,6 +19,7 @@
 #include "plot_platform.h"
 #include "table/problem.h"
 #include "table/resources.h"
+#include "table/slices.h"
 #include "table/table_line.h"
 #include "tasks.h"
 #include "text/decimal.h"
@@ -366,15 +367,12 @@ double as_shown(double v) {
     return d.value();
 }
 
-Values RunTables::resampled(const RunAnswers &a) const {
-    return [this, &a](int i) {
-        return resampled_value(combined_values.data(), a.points, a.begin, a.step, a.new_step, i);
-    };
+Values RunTables::resampled(const RunAnswers &) const {
+    return [this](int i) { return resampled_values[static_cast<std::size_t>(i)]; };
 }
 
-Values RunTables::fitted(const RunAnswers &a) const {
-    const Line fitted_line = line;
-    return [fitted_line, &a](int j) { return line_value(fitted_line, a.begin, a.new_step, j); };
+Values RunTables::fitted(const RunAnswers &) const {
+    return [this](int j) { return fitted_values[static_cast<std::size_t>(j)]; };
 }
 
 RunTables read_run(const RunAnswers &a) {
@@ -410,12 +408,26 @@ RunTables read_run(const RunAnswers &a) {
     }
 
     // Step 3: the resampled values and their line, held against the last
-    // block of Interpol.txt and approximation.txt.
+    // block of Interpol.txt and approximation.txt. Both tables are made
+    // once, as the dialogue makes them: the report, the picture and the
+    // checks each read every value of them.
+    make_table(t.resampled_values, a.new_points);
+    in_parts(a.new_points, [&](int first, int last) {
+        resample(t.combined_values.data(), a.points, a.begin, a.step, a.new_step,
+                 t.resampled_values.data(), first, last);
+    });
     const Values resampled = t.resampled(a);
     LineFit fit(a.begin, a.new_step);
     for (int i = 0; i < a.new_points; ++i)
         fit.add(resampled(i));
     t.line = fit.line();
+    // The line's values take the place of the combined table, which
+    // nothing reads any more.
+    release(t.combined_values);
+    make_table(t.fitted_values, a.new_points);
+    in_parts(a.new_points, [&](int first, int last) {
+        line_values(t.line, a.begin, a.new_step, t.fitted_values.data(), first, last);
+    });
     const Values fitted = t.fitted(a);
     auto approximation = std::async(side_by_side, [&] {
         compare(files.file(RunFile::line).name, files.file(RunFile::line).fd, 0, a.new_points,

@@ -17,11 +17,13 @@ namespace tabfunc::plot {
 // resampled values and the line's are worked out from it where needed,
 // so that tabfunc-plot holds less than the dialogue itself did.
 struct RunTables {
-    Drawn cubes;    // f1.txt: x³ on the construction grid, drawn
-    Drawn sines;    // f2.txt: sin x on it, drawn
-    Drawn combined; // f3.txt: the two combined, drawn
-    std::vector<double> combined_values;
-    Line line; // approximation.txt: the fitted line
+    Drawn cubes;                          // f1.txt: x³ on the construction grid, drawn
+    Drawn sines;                          // f2.txt: sin x on it, drawn
+    Drawn combined;                       // f3.txt: the two combined, drawn
+    std::vector<double> combined_values;  // released once resampled
+    std::vector<double> resampled_values; // Interpol.txt's last block
+    Line line;                            // approximation.txt: the fitted line
+    std::vector<double> fitted_values;    // and its values
 
     // The resampled value at each point of the new grid: the last run's
     // block of Interpol.txt.

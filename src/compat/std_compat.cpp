@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace tabfunc {
 
@@ -70,21 +71,33 @@ char *shortest(char *first, double v) {
     // neighbours lie at unequal distances (v a power of two), one unit
     // beside it.
     // The digits of |v|; the sign is written in step 2.
+    // A length whose texts hold one that reads back has longer ones that
+    // do too (a text with a zero appended is one of them, and the nearest
+    // is no farther), so the fewest is found by halving 1 to 17 digits.
     const double a = std::fabs(v);
-    char best[40] = {};
-    for (int precision = 0; precision < 17 && best[0] == '\0'; ++precision) {
+    const auto reading_back = [a](int precision, char *best) {
         char text[40], up[40], down[40];
         std::snprintf(text, sizeof text, "%.*e", precision, a);
         neighbour(text, +1, up, sizeof up);
         neighbour(text, -1, down, sizeof down);
-        if (reads_back(text, a))
-            std::memcpy(best, text, sizeof best);
-        else if (reads_back(up, a))
-            std::memcpy(best, up, sizeof best);
-        else if (reads_back(down, a))
-            std::memcpy(best, down, sizeof best);
+        for (const char *t : {text, up, down})
+            if (reads_back(t, a)) {
+                std::memcpy(best, t, 40);
+                return true;
+            }
+        return false;
+    };
+    char best[40] = {};
+    int lo = 0, hi = 16; // 17 digits always read back
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        char found[40];
+        if (reading_back(mid, found))
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    if (best[0] == '\0') // 17 digits always read back
+    if (!reading_back(lo, best))
         std::snprintf(best, sizeof best, "%.16e", a);
 
     // Step 2: the same digits in fixed notation and in scientific, as

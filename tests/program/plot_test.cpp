@@ -4,6 +4,7 @@
 // at once: the second derivatives and their largest value, the decimation,
 // and running a program with its input and errors passed at once.
 
+#include "arith/extended.h"
 #include "child_process.h"
 #include "decimate.h"
 #include "figures.h"
@@ -1193,6 +1194,33 @@ TEST(Decimate, KeepsEverySpikeAndEveryGap) {
     EXPECT_EQ(gaps, 1);
     EXPECT_EQ(d.points.front().x, 0);
     EXPECT_EQ(d.points.back().x, tabfunc::abscissa(0, 1e-6, n - 1));
+
+    // Rising values: each pixel column keeps its first and its last point,
+    // and a column begins at the first point whose quotient x / 1 * 1000,
+    // in the program's extended arithmetic, floors to it (the last column
+    // takes the end).
+    std::vector<double> rising(n);
+    for (int i = 0; i < n; ++i)
+        rising[i] = i;
+    const Drawn r = decimate(0, 1e-6, rising, 0, 1, 1000);
+    std::vector<double> expected;
+    int previous = -1;
+    for (int i = 0; i < n; ++i) {
+        const double x = tabfunc::abscissa(0, 1e-6, i);
+        const tabfunc::ext q = tabfunc::ext(x - 0) / (tabfunc::ext(1) - 0) * 1000;
+        const int c = q >= 1 ? std::min(999, static_cast<int>(q)) : 0;
+        if (c != previous) {
+            if (previous >= 0)
+                expected.push_back(tabfunc::abscissa(0, 1e-6, i - 1));
+            expected.push_back(x);
+            previous = c;
+        }
+    }
+    expected.push_back(tabfunc::abscissa(0, 1e-6, n - 1));
+    std::vector<double> kept;
+    for (const Point &p : r.points)
+        kept.push_back(p.x);
+    EXPECT_EQ(kept, expected);
 }
 
 // ---- Running a program ------------------------------------------------
