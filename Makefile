@@ -25,8 +25,9 @@
 #                of macOS
 # make test-wasm  every test that runs under node, on the WebAssembly build
 #                (scripts/test-wasm)
-# make test-web   the web page in chromium, driven headless by playwright-core
-#                (web/tests)
+# make test-web   the web page in chromium, driven headless by playwright-core,
+#                and its dialogue in firefox-esr, driven over WebDriver BiDi
+#                by puppeteer-core (web/tests)
 # make web       the web page, in build-web/ (emscripten; installs it, node,
 #                npm and the page's pinned libraries where missing)
 # make bench-web the page's benchmark (bench/web.mjs): first prompt, the

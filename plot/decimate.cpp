@@ -1,13 +1,10 @@
 #include "decimate.h"
 
 #include "arith/extended.h"
-#include "compat/std_compat.h"
 #include "table/grid.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace tabfunc::plot {
 
@@ -90,17 +87,16 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
         return drawn;
     }
 
-    // Otherwise column by column.
-    // In the program's extended arithmetic, so that every build puts each
-    // point in the same column.
+    // Otherwise column by column, the columns worked out in the program's
+    // extended arithmetic, so that every build puts each point in the same
+    // column.
     const ext width = ext(hi) - lo;
-    const auto quotient = [&](double x) { return ext(x - lo) / width * columns; };
     // floor(quotient) within 0 and columns - 1; at and above 1 the floor of
     // the quotient is its truncation.
     const auto column_of = [&](double x) {
         if (!(width > 0))
             return 0;
-        const ext q = quotient(x);
+        const ext q = ext(x - lo) / width * columns;
         if (!(q >= 1))
             return 0;
         if (!(q < columns - 1))
@@ -111,48 +107,13 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
         if (!c.empty())
             gap = c.flush(gap, [&](int i, bool gap_before) { keep(i, value(i), gap_before); });
     };
-    // The abscissae grow, and so does the quotient column_of floors: its
-    // floor is worked out again only where the quotient reaches the next
-    // column, not for every point. The quotient of x - lo never falls as
-    // x - lo grows (a division and a product by positive numbers, each
-    // rounded to nearest), so where it reaches the next column is a
-    // threshold on x - lo alone: the least double there, found once per
-    // column by halving the doubles in their order, and each point then
-    // costs one comparison of doubles.
-    const auto threshold = [&](ext next) {
-        // Doubles in their order as 64-bit integers: the negative ones
-        // below the positive ones, each side by magnitude.
-        const auto key = [](double d) {
-            const auto bits = tabfunc::bit_cast<std::int64_t>(d);
-            return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits - 1 : bits;
-        };
-        const auto of_key = [](std::int64_t k) {
-            return tabfunc::bit_cast<double>(
-                k < 0 ? std::numeric_limits<std::int64_t>::min() - k - 1 : k);
-        };
-        std::int64_t low = key(-std::numeric_limits<double>::infinity());
-        std::int64_t high = key(std::numeric_limits<double>::infinity());
-        if (!(ext(of_key(high)) / width * columns >= next))
-            return std::numeric_limits<double>::infinity(); // never reached
-        // The quotient of of_key(high) reaches `next`, of_key(low)'s (-inf
-        // at first) does not; the keys' distance, in unsigned arithmetic,
-        // exceeds the signed range at first.
-        const auto apart = [&] {
-            return static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
-        };
-        while (apart() > 1) {
-            const std::int64_t mid =
-                static_cast<std::int64_t>(static_cast<std::uint64_t>(low) + apart() / 2);
-            if (ext(of_key(mid)) / width * columns >= next)
-                high = mid;
-            else
-                low = mid;
-        }
-        return of_key(high);
-    };
-    double reaches_next = 0; // the least x - lo in the column after the current one
+    // The abscissae grow with the index, and so does the column: where the
+    // next column begins is found once per column by halving the indices,
+    // and a point within a column costs no abscissa at all.
+    const auto column_at = [&](int i) { return column_of(abscissa(begin, step, i)); };
     Column column;
     int current = -1;
+    int next_start = 0; // the first index past the current column
     for (int i = 0; i < n; ++i) {
         const double v = value(i);
         if (!std::isfinite(v)) {
@@ -163,15 +124,23 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
                 column.left_out(i);
             continue;
         }
-        const double x = abscissa(begin, step, i);
-        int c = current;
-        if (current < 0 || (current < columns - 1 && x - lo >= reaches_next)) {
-            c = column_of(x);
-            reaches_next = threshold(ext(c) + 1);
-        }
-        if (c != current) {
-            flush(column);
-            current = c;
+        if (i >= next_start) {
+            const int c = column_at(i);
+            // Column c holds index low, and no index from high on; the last
+            // column holds the rest.
+            int low = i, high = n;
+            while (c < columns - 1 && high - low > 1) {
+                const int mid = low + (high - low) / 2;
+                if (column_at(mid) > c)
+                    high = mid;
+                else
+                    low = mid;
+            }
+            next_start = high;
+            if (c != current) {
+                flush(column);
+                current = c;
+            }
         }
         column.add(i, v);
     }

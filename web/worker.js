@@ -200,7 +200,12 @@ async function draw(runFs) {
   });
   plot.FS.mkdir(folder);
   plot.FS.chdir(folder);
-  for (const name of present) plot.FS.writeFile(name, runFs.readFile(name));
+  // Each file's bytes straight from the run's memory file system (its
+  // node's contents, which readFile would copy first), copied once.
+  for (const name of present) {
+    const node = runFs.lookupPath(`${folder}/${name}`).node;
+    plot.FS.writeFile(name, node.contents.subarray(0, node.usedBytes));
+  }
   const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
   if (status !== 0) {
     self.postMessage({ type: 'no-picture', message: errors.join('') });
