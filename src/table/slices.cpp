@@ -69,7 +69,11 @@ struct Pool {
             made_by(first, last, text);
             lock.lock();
             ready[static_cast<std::size_t>(slice) % slots.size()] = slice;
-            made.notify_all();
+            // Only the program's thread waits for a slot made, and only
+            // for the next one in order: a slot made out of order wakes
+            // no one.
+            if (slice == taken)
+                made.notify_one();
         }
     }
 };
@@ -111,7 +115,8 @@ bool in_slices(int n, const std::function<void(int, int, SliceText &)> &make,
         take(p.slots[slot]);
         lock.lock();
         ++p.taken;
-        p.work.notify_all();
+        // One slot freed: one slice more for one helper to make.
+        p.work.notify_one();
     }
     p.make = nullptr;
     return true;
