@@ -137,8 +137,14 @@ TEST(Primitives, MemoryUnderAnAddressLimitIsTheLimitLessTheBytesMapped) {
     if (was.rlim_max != RLIM_INFINITY && limit.rlim_cur > was.rlim_max)
         GTEST_SKIP() << "the hard limit on the address space is below what the test maps";
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    rlimit now;
+    const bool held = ::getrlimit(RLIMIT_AS, &now) == 0 && now.rlim_cur == limit.rlim_cur;
     const std::uint64_t left = platform::memory_available();
     ::setrlimit(RLIMIT_AS, &was);
+    if (!held) {
+        ::munmap(reserved, std::size_t{1} << 30);
+        GTEST_SKIP() << "the limit on the address space does not hold here (qemu-user ignores it)";
+    }
     ::munmap(reserved, std::size_t{1} << 30);
     EXPECT_LE(left, 64ull << 20);
     EXPECT_GE(left, 32ull << 20);
