@@ -41,6 +41,8 @@ TEST(Cube, RowsRoundedOnce) {
         {0x1.999999999999ap-4, 0x1.0624dd2f1a9fdp-10, "0.1, which is not 1/10"},
         {208065, 0x1.00011add69b20p+53, "208065 cubed has 54 bits: a tie, to even"},
         {208067, 0x1.0002feaf4642ep+53, "another tie of 54 bits, to even"},
+        {0x1.2f95c7c289dcap+0, 0x1.aaef41040b2a9p+0,
+         "a tie in every bit of m³ above its lowest word, which alone rounds it up"},
         {0x1p-358, 0x1p-1074, "the smallest subnormal, exactly"},
         {0x1.4p-358, 0x1p-1073, "a subnormal, rounded once"},
         {0x1.9p-359, 0, "below half the smallest subnormal"},
