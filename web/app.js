@@ -103,7 +103,19 @@
           break;
       }
     };
-    own.postMessage({ type: 'run' });
+    storeSpaceLeft().then((room) => own.postMessage({ type: 'run', storeSpaceLeft: room }));
+  }
+
+  // What the browser's storage quota leaves for the files, or -1.
+  async function storeSpaceLeft() {
+    try {
+      const estimate = await navigator.storage.estimate();
+      if (typeof estimate.quota === 'number' && typeof estimate.usage === 'number')
+        return Math.max(0, estimate.quota - estimate.usage);
+    } catch {
+      // No estimate: the disk check takes the room as unknown.
+    }
+    return -1;
   }
 
   // The run is over: the next may start. The focus stays where it was, so

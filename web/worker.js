@@ -6,7 +6,7 @@
 //
 // Messages from the page: {type: 'count', text}, answered by {type:
 // 'count', words}, what the grid of the answers in text has; or {type:
-// 'run'}, then {type: 'answer', text} for
+// 'run', storeSpaceLeft}, then {type: 'answer', text} for
 // each line typed, whenever it is typed: the lines wait, in order, for the
 // program's reader. To the page: {type: 'out', fd, bytes} as the program
 // writes, {type: 'waiting'} while another tab's run has the files,
@@ -67,7 +67,7 @@ async function readStore(fs) {
 
 self.onmessage = ({ data }) => {
   if (data.type === 'run') {
-    run().catch(fail);
+    run(typeof data.storeSpaceLeft === 'number' ? data.storeSpaceLeft : -1).catch(fail);
   } else if (data.type === 'count') {
     countGrid(data.text).catch(fail);
   } else if (data.type === 'answer') {
@@ -130,18 +130,11 @@ async function nextAnswer(size) {
   return bytes;
 }
 
-async function run() {
+// `storeSpaceLeft`: the room the store has left, as the page asked the
+// browser for it (navigator.storage.estimate), which the program's disk
+// check takes for the folder's free space; -1 where it is not known.
+async function run(storeSpaceLeft) {
   await holdFiles();
-  // The room the store has left, which the program's disk check takes
-  // for the folder's free space: what the run's files may grow by.
-  let storeSpaceLeft = -1;
-  try {
-    const estimate = await navigator.storage.estimate();
-    if (typeof estimate.quota === 'number' && typeof estimate.usage === 'number')
-      storeSpaceLeft = Math.max(0, estimate.quota - estimate.usage);
-  } catch {
-    // No estimate: the check takes the room as unknown.
-  }
   let finished;
   const ended = new Promise((resolve) => (finished = resolve));
   const program = await createTabfunc({

@@ -289,6 +289,29 @@ test('runs are kept in the history, reopened with one click, the oldest files dr
   await context.close();
 });
 
+// The room for the files is what the browser's quota leaves: a grid whose
+// files need more is refused up front, in the program's words. f1.txt and
+// f2.txt of 1001 points need 4 bytes a line and the digits of the indices,
+// 4004 + 10 + 180 + 2700 + 4 = 6898 bytes at the least; 1000 are left.
+test('the disk check takes the room that the storage quota leaves', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    navigator.storage.estimate = async () => ({ quota: 50000, usage: 49000 });
+  });
+  const page = await context.newPage();
+  await page.goto(server.address);
+  for (const text of ['0', '1', '0.001']) await answer(page, text);
+  assert.match(await waitForEnd(page), /exit status 1/);
+  assert.ok(
+    (await consoleText(page)).endsWith(
+      'tabfunc: not enough disk space for the files of 1001 points: they need at least 6.9 kB where 1 kB are free; expected a larger step or a shorter interval\n',
+    ),
+    await consoleText(page),
+  );
+  assert.deepEqual(await listedFiles(page), ['No files yet.']);
+  await context.close();
+});
+
 test('two tabs running at once each add their block to Interpol.txt', async () => {
   const context = await browser.newContext({ acceptDownloads: true });
   const first = await context.newPage();
