@@ -2,12 +2,13 @@
 // library's own.
 #include "compat/std_compat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
 
 namespace tabfunc {
 
@@ -80,12 +81,13 @@ char *shortest(char *first, double v) {
         std::snprintf(text, sizeof text, "%.*e", precision, a);
         neighbour(text, +1, up, sizeof up);
         neighbour(text, -1, down, sizeof down);
-        for (const char *t : {text, up, down})
-            if (reads_back(t, a)) {
-                std::memcpy(best, t, 40);
-                return true;
-            }
-        return false;
+        const char *const texts[] = {text, up, down};
+        const auto found = std::find_if(std::begin(texts), std::end(texts),
+                                        [a](const char *t) { return reads_back(t, a); });
+        if (found == std::end(texts))
+            return false;
+        std::memcpy(best, *found, 40);
+        return true;
     };
     char best[40] = {};
     int lo = 0, hi = 16; // 17 digits always read back

@@ -63,8 +63,8 @@ bool Decimal::take(char c) {
     } else if (is_digit(c) && exponent_mark_) {
         exponent_digit_ = true;
         exponent_sign_allowed_ = false;
-        exponent_value_ = exponent_value_ < far_exponent ? exponent_value_ * 10 + (c - '0')
-                                                         : far_exponent;
+        exponent_value_ =
+            exponent_value_ < far_exponent ? exponent_value_ * 10 + (c - '0') : far_exponent;
     } else {
         return false;
     }
@@ -75,8 +75,7 @@ bool Decimal::take(char c) {
 }
 
 bool Decimal::read(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [this](char c) { return take(c); }) &&
-           is_number();
+    return std::all_of(text.begin(), text.end(), [this](char c) { return take(c); }) && is_number();
 }
 
 long long Decimal::exponent() const {
