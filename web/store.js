@@ -53,10 +53,13 @@ self.TabfuncStore = (() => {
   // or none.
   async function save(entries) {
     if (entries.length === 0) return;
+    // Copied at once, before anything is awaited: the bytes may be a view
+    // of memory that the caller goes on to change.
+    const blobs = entries.map(([name, bytes]) => [name, new Blob([bytes])]);
     const db = await open();
     const transaction = db.transaction('files', 'readwrite');
     const store = transaction.objectStore('files');
-    for (const [name, bytes] of entries) store.put(new Blob([bytes]), name);
+    for (const [name, blob] of blobs) store.put(blob, name);
     await done(transaction);
     db.close();
   }

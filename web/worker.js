@@ -108,6 +108,15 @@ function stamp(fs, name) {
   }
 }
 
+// A file's bytes where the memory file system holds them, not a copy of
+// them (which readFile makes): whoever takes them copies them once, the
+// store into the Blob it keeps, tabfunc-plot's file system into its own. An
+// empty file has no contents at all.
+function bytesOf(fs, name) {
+  const node = fs.lookupPath(`${folder}/${name}`).node;
+  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+}
+
 // Keeps in the store every file the run has changed since it was last
 // kept: whole files, as the program left them when it asked or ended.
 async function keepChanged(fs) {
@@ -115,7 +124,7 @@ async function keepChanged(fs) {
   for (const name of TabfuncStore.names) {
     const now = stamp(fs, name);
     if (now !== null && now !== kept.get(name)) {
-      changed.push([name, fs.readFile(name)]);
+      changed.push([name, bytesOf(fs, name)]);
       kept.set(name, now);
     }
   }
@@ -193,12 +202,7 @@ async function draw(runFs) {
   });
   plot.FS.mkdir(folder);
   plot.FS.chdir(folder);
-  // Each file's bytes straight from the run's memory file system (its
-  // node's contents, which readFile would copy first), copied once.
-  for (const name of present) {
-    const node = runFs.lookupPath(`${folder}/${name}`).node;
-    plot.FS.writeFile(name, node.contents.subarray(0, node.usedBytes));
-  }
+  for (const name of present) plot.FS.writeFile(name, bytesOf(runFs, name));
   const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
   if (status !== 0) {
     self.postMessage({ type: 'no-picture', message: errors.join('') });

@@ -107,6 +107,20 @@ test('a refused answer shows the one-line message, and NOOOOO ends a run', async
   assert.match(nativeNo.stdout, /NOOOOO/);
   assert.equal(await consoleText(page), expectedConsole(nativeNo, no));
   for (const [name, bytes] of nativeNo.files) assert.deepEqual(await download(page, name), bytes, name);
+
+  // An empty grid: the run ends normally with empty tables (and no
+  // Interpol.txt lines), and the picture's absence is told in
+  // tabfunc-plot's words.
+  await page.getByRole('button', { name: 'Run again' }).click();
+  const empty = ['1', '0', '0.5', '1', '0.3'];
+  for (const text of empty) await answer(page, text);
+  assert.match(await waitForEnd(page), /exit status 0; it has no picture/);
+  assert.equal(
+    await page.textContent('#picture-note'),
+    "No picture: tabfunc-plot: the grid from 1 to 0 by 0.5 has no points, so the run's tables are empty; expected an end at or above the beginning",
+  );
+  for (const name of ['f1.txt', 'f2.txt', 'f3.txt', 'approximation.txt'])
+    assert.equal((await download(page, name)).length, 0, name);
   await context.close();
 });
 
