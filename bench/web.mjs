@@ -15,6 +15,8 @@
 // - the memory: the growth of all the browser's processes' resident sets
 //   from Enter to the run's end (sampled every 20 ms), against the native
 //   program's peak resident set;
+// - the same run in Firefox ESR, where it is installed: its time, its
+//   picture's and its memory against chromium's;
 // - the page's own code gzipped (-9): the module, its JavaScript and the
 //   page's files, without the plotting library.
 import { spawnSync } from 'node:child_process';
@@ -81,6 +83,36 @@ for (let i = 0; i < runs; ++i) {
   await context.close();
 }
 await browser.close();
+
+// The same run in Debian's Firefox ESR, where it is installed, driven over
+// WebDriver BiDi: its time and its picture's, and its processes' growth.
+const firefox = { run: [], picture: [], growth: [] };
+const fox = await page_.firefox();
+if (fox) {
+  const statusIs = (page, pattern) =>
+    page.waitForFunction((source) => new RegExp(source).test(document.getElementById('status').textContent), { timeout: 600000 }, pattern.source);
+  for (let i = 0; i < runs; ++i) {
+    const context = await fox.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.address);
+    const input = await page.waitForSelector('#console input[data-waiting]');
+    const before = residentTree(browserPid);
+    let peak = before;
+    const sampler = setInterval(() => (peak = Math.max(peak, residentTree(browserPid))), 20);
+    const typed = Date.now();
+    await input.type(million);
+    await input.press('Enter');
+    await statusIs(page, /exit status/);
+    const ended = Date.now();
+    clearInterval(sampler);
+    firefox.run.push(ended - typed);
+    firefox.growth.push(peak - before);
+    await statusIs(page, /picture is drawn|has no picture/);
+    firefox.picture.push(Date.now() - ended);
+    await context.close();
+  }
+  await fox.close();
+}
 server.close();
 
 const native = [];
@@ -122,5 +154,10 @@ if (browserPid) {
   console.log(`the browser's growth during the run: ${mb(median(growth))} (${growth.map(mb).join(', ')})`);
   console.log(`native peak resident set:            ${mb(median(nativePeak))}`);
   console.log(`ratio, page to native:               ${(median(growth) / median(nativePeak)).toFixed(2)}  (target 4)`);
+}
+if (firefox.run.length > 0) {
+  console.log(`million-point run in Firefox:        ${ms(median(firefox.run))} (${firefox.run.map(Math.round).join(', ')})`);
+  console.log(`its picture in Firefox:              ${ms(median(firefox.picture))} after the run's end`);
+  console.log(`Firefox's growth during the run:     ${mb(median(firefox.growth))}, ${(median(firefox.growth) / median(growth)).toFixed(2)} times chromium's`);
 }
 console.log(`the page's own code, gzipped:        ${(gzipped / 1000).toFixed(1)} kB (the module ${(wasm / 1000).toFixed(1)} kB)`);

@@ -8,20 +8,20 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import puppeteer from 'puppeteer-core';
 import * as page_ from './support.mjs';
 
-const firefoxPath = process.env.TABFUNC_FIREFOX || '/usr/bin/firefox-esr';
 const typical = ['0', '1', '0.5', '1', '0.3'];
 const names = ['f1.txt', 'f2.txt', 'f3.txt', 'Interpol.txt', 'approximation.txt'];
-const missing = existsSync(firefoxPath) ? false : `${firefoxPath} is not installed (scripts/setup-tests --web installs firefox-esr)`;
+const missing = existsSync(page_.firefoxPath)
+  ? false
+  : `${page_.firefoxPath} is not installed (scripts/setup-tests --web installs firefox-esr)`;
 
 let server;
 let browser;
 before(async () => {
   if (missing) return;
   server = await page_.serve();
-  browser = await puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath, headless: true, protocol: 'webDriverBiDi' });
+  browser = await page_.firefox();
 });
 after(async () => {
   await browser?.close();

@@ -2,11 +2,12 @@
 // port, Debian's chromium driven headless by playwright-core, and the steps
 // a student takes (answering each prompt, downloading a file).
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 export const projectRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const buildWeb = process.env.TABFUNC_WEB_BUILD || join(projectRoot, 'build-web');
@@ -43,6 +44,14 @@ export async function serve() {
 export async function browser() {
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
   return chromium.launch({ executablePath: browserPath, headless: true, args });
+}
+
+// Debian's Firefox ESR, driven over WebDriver BiDi by puppeteer-core; null
+// where it is not installed.
+export const firefoxPath = process.env.TABFUNC_FIREFOX || '/usr/bin/firefox-esr';
+export async function firefox() {
+  if (!existsSync(firefoxPath)) return null;
+  return puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath, headless: true, protocol: 'webDriverBiDi' });
 }
 
 // Opens the page in a new context (an empty store) and waits for the
