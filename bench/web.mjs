@@ -21,7 +21,6 @@
 //   page's files, without the plotting library.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import * as page_ from '../web/tests/support.mjs';
@@ -120,7 +119,9 @@ const nativePlot = [];
 const nativePeak = [];
 const answers = million.split(' ');
 for (let i = 0; i < runs; ++i) {
-  const dir = mkdtempSync(join(tmpdir(), 'tabfunc-bench-web-'));
+  // On the disk that holds the build, as bench/run.sh measures: a tmpfs
+  // temporary folder would make the native run's syncs free.
+  const dir = mkdtempSync(join(page_.buildWeb, 'bench-native-'));
   let started = process.hrtime.bigint();
   // GNU time's %M: the peak resident set, in kB, on standard error.
   const run = spawnSync('/usr/bin/time', ['-f', '%M', join(page_.nativeBuild, 'tabfunc')], {

@@ -62,10 +62,10 @@ int run(int argc, char **argv) {
     const RunTables tables = read_run(answers);
     // The figures are worked out while the picture is made and drawn.
     auto resampling = std::async(side_by_side, [&answers, &tables] {
-        return resampling_figures(answers, tables.resampled(answers));
+        return resampling_figures(answers, tables.resampled());
     });
     auto fit = std::async(side_by_side, [&answers, &tables] {
-        return fit_figures(answers, tables.resampled(answers), tables.line, tables.fitted(answers));
+        return fit_figures(answers, tables.resampled(), tables.line, tables.fitted());
     });
     const Picture picture = make_picture(answers, tables);
     if (format == ImageFormat::json)

@@ -126,17 +126,15 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
     // The resampled table and the line are drawn on threads of their own:
     // a large run's are millions of points each.
     auto resampled = std::async(side_by_side, [&a, &t] {
-        return decimate(a.begin, a.new_step, a.new_points, t.resampled(a), a.begin, a.end,
-                        picture_columns);
+        return decimate(a.begin, a.new_step, t.resampled_values, a.begin, a.end, picture_columns);
     });
     auto line = std::async(side_by_side, [&a, &t] {
-        return decimate(a.begin, a.new_step, a.new_points, t.fitted(a), a.begin, a.end,
-                        picture_columns);
+        return decimate(a.begin, a.new_step, t.fitted_values, a.begin, a.end, picture_columns);
     });
     // Each residual in the program's own arithmetic: the difference of the
     // two stored values in the extended format, rounded once.
     auto residuals = std::async(side_by_side, [&a, &t] {
-        const Values resampled = t.resampled(a), fitted = t.fitted(a);
+        const Values resampled = t.resampled(), fitted = t.fitted();
         const Values residual = [resampled, fitted](int i) {
             return static_cast<double>(static_cast<ext>(resampled(i)) - fitted(i));
         };

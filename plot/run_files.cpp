@@ -367,11 +367,11 @@ double as_shown(double v) {
     return d.value();
 }
 
-Values RunTables::resampled(const RunAnswers &) const {
+Values RunTables::resampled() const {
     return [this](int i) { return resampled_values[static_cast<std::size_t>(i)]; };
 }
 
-Values RunTables::fitted(const RunAnswers &) const {
+Values RunTables::fitted() const {
     return [this](int j) { return fitted_values[static_cast<std::size_t>(j)]; };
 }
 
@@ -416,7 +416,7 @@ RunTables read_run(const RunAnswers &a) {
         resample(t.combined_values.data(), a.points, a.begin, a.step, a.new_step,
                  t.resampled_values.data(), first, last);
     });
-    const Values resampled = t.resampled(a);
+    const Values resampled = t.resampled();
     LineFit fit(a.begin, a.new_step);
     for (int i = 0; i < a.new_points; ++i)
         fit.add(resampled(i));
@@ -428,7 +428,7 @@ RunTables read_run(const RunAnswers &a) {
     in_parts(a.new_points, [&](int first, int last) {
         line_values(t.line, a.begin, a.new_step, t.fitted_values.data(), first, last);
     });
-    const Values fitted = t.fitted(a);
+    const Values fitted = t.fitted();
     auto approximation = std::async(side_by_side, [&] {
         compare(files.file(RunFile::line).name, files.file(RunFile::line).fd, 0, a.new_points,
                 fitted);

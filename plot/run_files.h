@@ -27,9 +27,9 @@ struct RunTables {
 
     // The resampled value at each point of the new grid: the last run's
     // block of Interpol.txt.
-    Values resampled(const RunAnswers &answers) const;
+    Values resampled() const;
     // The line's value there: approximation.txt.
-    Values fitted(const RunAnswers &answers) const;
+    Values fitted() const;
 };
 
 // Computes the run of `answers` and reads its files: f1.txt, f2.txt,

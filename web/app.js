@@ -155,6 +155,16 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
+  // One zip of the files that `blobOf(name)` gives, in the run's order.
+  async function zipOf(blobOf) {
+    const entries = [];
+    for (const name of TabfuncStore.names) {
+      const blob = blobOf(name);
+      if (blob) entries.push([name, new Uint8Array(await blob.arrayBuffer())]);
+    }
+    return TabfuncZip.zip(entries);
+  }
+
   let listing = 0; // the newest listing wins, whichever ends first
   async function listFiles() {
     const mine = ++listing;
@@ -186,12 +196,7 @@
       fileList.append(item);
     }
     zipButton.disabled = files.size === 0;
-    zipButton.onclick = async () => {
-      const entries = [];
-      for (const name of TabfuncStore.names)
-        if (files.has(name)) entries.push([name, new Uint8Array(await files.get(name).arrayBuffer())]);
-      save(TabfuncZip.zip(entries), 'tabfunc-files.zip');
-    };
+    zipButton.onclick = async () => save(await zipOf((name) => files.get(name)), 'tabfunc-files.zip');
   }
 
   // ---- The history of runs ----------------------------------------------
@@ -271,12 +276,9 @@
         zip.type = 'button';
         zip.textContent = 'Its files as one zip';
         zip.setAttribute('aria-label', `The files of the run of ${when(run.time)} as one zip`);
-        zip.addEventListener('click', async () => {
-          const entries = [];
-          for (const name of TabfuncStore.names)
-            if (run.files[name]) entries.push([name, new Uint8Array(await run.files[name].arrayBuffer())]);
-          save(TabfuncZip.zip(entries), 'tabfunc-run-files.zip');
-        });
+        zip.addEventListener('click', async () =>
+          save(await zipOf((name) => run.files[name]), 'tabfunc-run-files.zip'),
+        );
         item.append(zip);
       }
       historyList.append(item);

@@ -23,30 +23,37 @@ self.TabfuncStore = (() => {
     });
   }
 
-  function done(transaction) {
-    return new Promise((resolve, reject) => {
-      transaction.oncomplete = () => resolve();
-      transaction.onabort = transaction.onerror = () => reject(transaction.error);
-    });
+  // `work(store)` on object store `name` in one transaction of `mode`,
+  // whose end, all of it done or none, is awaited; what `work` returns.
+  async function inTransaction(name, mode, work) {
+    const db = await open();
+    const transaction = db.transaction(name, mode);
+    const result = work(transaction.objectStore(name));
+    try {
+      await new Promise((resolve, reject) => {
+        transaction.oncomplete = () => resolve();
+        transaction.onabort = transaction.onerror = () => reject(transaction.error);
+      });
+    } finally {
+      db.close();
+    }
+    return result;
   }
 
   // Every file kept: a Map from its name to its bytes, as a Blob, which the
   // browser hands over without reading it: a page that lists files of
   // hundreds of megabytes then reads none of them.
-  async function loadAll() {
-    const db = await open();
-    const transaction = db.transaction('files', 'readonly');
-    const store = transaction.objectStore('files');
-    const files = new Map();
-    for (const name of names) {
-      const request = store.get(name);
-      request.onsuccess = () => {
-        if (request.result !== undefined) files.set(name, request.result);
-      };
-    }
-    await done(transaction);
-    db.close();
-    return files;
+  function loadAll() {
+    return inTransaction('files', 'readonly', (store) => {
+      const files = new Map();
+      for (const name of names) {
+        const request = store.get(name);
+        request.onsuccess = () => {
+          if (request.result !== undefined) files.set(name, request.result);
+        };
+      }
+      return files;
+    });
   }
 
   // Keeps each [name, bytes] of `entries` (bytes a Uint8Array), all of them
@@ -56,57 +63,41 @@ self.TabfuncStore = (() => {
     // Copied at once, before anything is awaited: the bytes may be a view
     // of memory that the caller goes on to change.
     const blobs = entries.map(([name, bytes]) => [name, new Blob([bytes])]);
-    const db = await open();
-    const transaction = db.transaction('files', 'readwrite');
-    const store = transaction.objectStore('files');
-    for (const [name, blob] of blobs) store.put(blob, name);
-    await done(transaction);
-    db.close();
+    await inTransaction('files', 'readwrite', (store) => {
+      for (const [name, blob] of blobs) store.put(blob, name);
+    });
   }
 
   async function clear() {
-    const db = await open();
-    const transaction = db.transaction('files', 'readwrite');
-    transaction.objectStore('files').clear();
-    await done(transaction);
-    db.close();
+    await inTransaction('files', 'readwrite', (store) => store.clear());
   }
 
   // Every run of the history, newest first: [key, record].
-  async function runs() {
-    const db = await open();
-    const transaction = db.transaction('runs', 'readonly');
-    const found = [];
-    const request = transaction.objectStore('runs').openCursor(null, 'prev');
-    request.onsuccess = () => {
-      const cursor = request.result;
-      if (!cursor) return;
-      found.push([cursor.key, cursor.value]);
-      cursor.continue();
-    };
-    await done(transaction);
-    db.close();
-    return found;
+  function runs() {
+    return inTransaction('runs', 'readonly', (store) => {
+      const found = [];
+      const request = store.openCursor(null, 'prev');
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return;
+        found.push([cursor.key, cursor.value]);
+        cursor.continue();
+      };
+      return found;
+    });
   }
 
   // Adds `record` to the history, and puts back every [key, record] of
   // `changed` (earlier runs whose files were dropped), in one transaction.
   async function addRun(record, changed = []) {
-    const db = await open();
-    const transaction = db.transaction('runs', 'readwrite');
-    const store = transaction.objectStore('runs');
-    for (const [key, earlier] of changed) store.put(earlier, key);
-    store.add(record);
-    await done(transaction);
-    db.close();
+    await inTransaction('runs', 'readwrite', (store) => {
+      for (const [key, earlier] of changed) store.put(earlier, key);
+      store.add(record);
+    });
   }
 
   async function clearRuns() {
-    const db = await open();
-    const transaction = db.transaction('runs', 'readwrite');
-    transaction.objectStore('runs').clear();
-    await done(transaction);
-    db.close();
+    await inTransaction('runs', 'readwrite', (store) => store.clear());
   }
 
   return { names, loadAll, save, clear, runs, addRun, clearRuns };

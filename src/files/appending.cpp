@@ -3,9 +3,7 @@
 
 #include "files/parts.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace tabfunc::files {
 
@@ -121,8 +119,7 @@ int Appending::begin(const platform::Folder &folder, const char *name) {
         (error = make_kept_copy(readable ? file_ : no_handle, info, step.at, record_, what)) == 0)
         error = sync(folder.handle);
     step.kept = record_;
-    std::memcpy(step.name, record_name_.c_str(),
-                std::min(record_name_.size() + 1, sizeof step.name));
+    step.set_name(record_name_);
     if (error == 0)
         set_undo(undo_, step);
     if (error == 0 && end_the_line) {

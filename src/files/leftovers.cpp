@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace tabfunc::files {
@@ -67,7 +66,7 @@ int make_beside(const platform::Folder &folder, const std::string &name, const c
             step.kind = UndoStep::remove_name;
             step.folder = &folder;
             step.file = h;
-            std::memcpy(step.name, made.c_str(), std::min(made.size() + 1, sizeof step.name));
+            step.set_name(made);
             set_undo(undo, step);
         }
         platform::release_interruptions();

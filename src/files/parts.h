@@ -4,8 +4,10 @@
 
 #include "files/files.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace tabfunc::files {
@@ -27,6 +29,13 @@ struct UndoStep {
     std::size_t cut_size = 0;
     char cut[4096] = {};
     char name[256] = {}; // remove_name: the temporary; put_back, cut_back: the kept copy
+
+    // `name` set to `from`, cut to fit, always ended by a NUL.
+    void set_name(const std::string &from) {
+        const std::size_t n = std::min(from.size(), sizeof name - 1);
+        std::memcpy(name, from.data(), n);
+        name[n] = '\0';
+    }
 };
 
 // A free slot, or -1 (never: there are more than the files ever in flight).

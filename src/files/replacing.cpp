@@ -4,7 +4,6 @@
 #include "files/parts.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace tabfunc::files {
 
@@ -14,12 +13,6 @@ using platform::Kind;
 using platform::no_handle;
 
 namespace {
-
-void copy_name(char (&to)[256], const std::string &from) {
-    const std::size_t n = from.size() < sizeof to ? from.size() : sizeof to - 1;
-    std::memcpy(to, from.data(), n);
-    to[n] = '\0';
-}
 
 // The set-ID bits of `mode` that the file `h` has not, in words.
 std::string missing_bits(Handle h, std::uint32_t mode) {
@@ -163,7 +156,7 @@ int Replacement::begin_in_place() {
     step.file = target_;
     step.kept = kept_;
     step.size = kept_length_;
-    copy_name(step.name, kept_name_);
+    step.set_name(kept_name_);
     set_undo(undo_, step);
     in_place_ = true;
     if ((error = set_size(target_, 0)) == 0)

@@ -193,7 +193,7 @@ void TextOut::drain() {
                 if (to_file)
                     on_their_way -= end;
             },
-            to_file ? 0 : 1);
+            to_file ? writer::files_lane : writer::console_lane);
         // The other buffer, once the writer is done with it; what is left
         // of a line goes with it.
         s.filling = 1 - which;

@@ -42,7 +42,7 @@ struct Lane {
     std::atomic<Ticket> ran{0}; // jobs run so far
     std::atomic<bool> busy{false};
 };
-Lane *const lanes = new Lane[2];
+Lane *const lanes = new Lane[lane_count];
 std::atomic<bool> stopping{false};
 thread_local bool is_writer = false;
 
@@ -50,6 +50,9 @@ thread_local bool is_writer = false;
 constexpr int lane_bit = 63;
 Lane &lane_of(Ticket ticket) {
     return lanes[ticket >> lane_bit];
+}
+Ticket ticket_of(int lane_number, Ticket number) {
+    return number | Ticket{static_cast<unsigned>(lane_number)} << lane_bit;
 }
 Ticket number_of(Ticket ticket) {
     return ticket & ~(Ticket{1} << lane_bit);
@@ -89,7 +92,7 @@ void run(Lane &lane) {
 void start() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < lane_count; ++i)
             std::thread([i] { run(lanes[i]); }).detach();
         files::on_interruption(stop);
     });
@@ -104,7 +107,7 @@ Ticket later(std::function<void()> job, int lane_number) {
     {
         std::lock_guard<std::mutex> lock(lane.mutex);
         lane.queue.push_back(std::move(job));
-        ticket = ++lane.handed | Ticket{static_cast<unsigned>(lane_number)} << lane_bit;
+        ticket = ticket_of(lane_number, ++lane.handed);
     }
     lane.changed.notify_all();
     return ticket;
@@ -123,11 +126,11 @@ void wait_for(Ticket ticket) {
 }
 
 void wait_all() {
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < lane_count; ++i) {
         Ticket last;
         {
             std::lock_guard<std::mutex> lock(lanes[i].mutex);
-            last = lanes[i].handed | Ticket{static_cast<unsigned>(i)} << lane_bit;
+            last = ticket_of(i, lanes[i].handed);
         }
         wait_for(last);
     }
@@ -139,7 +142,7 @@ bool on_writer() {
 
 void stop() {
     stopping.store(true);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < lane_count; ++i)
         while (lanes[i].busy.load()) {
         }
 }

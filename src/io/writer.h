@@ -1,8 +1,8 @@
 // What the program writes goes out on threads of their own, in the order it
-// was handed over (within a lane), while the program goes on with its next lines: the
-// write calls, and each file's sync and rename at its end, overlap the
-// work of making the next lines. In the web page, which has no threads,
-// each job runs at once.
+// was handed over within each lane, while the program goes on with its
+// next lines: the write calls, and each file's sync and rename at its end,
+// overlap the work of making the next lines. In the web page, which has no
+// threads, each job runs at once.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,13 @@ namespace tabfunc::writer {
 
 using Ticket = std::uint64_t;
 
+// The lanes, each a thread of its own, so that the console's bytes and the
+// files' go out at once.
+inline constexpr int files_lane = 0, console_lane = 1, lane_count = 2;
+
 // Runs `job` on the writer after every job handed over before it to the
-// same lane: its ticket. Two lanes, each a thread of its own, so that the
-// console's bytes and the files' go out at once: the files' (0) and the
-// console's (1).
-Ticket later(std::function<void()> job, int lane = 0);
+// same lane: its ticket.
+Ticket later(std::function<void()> job, int lane = files_lane);
 
 // Whether the job of `ticket` has run; waits until it has; waits until
 // every job handed over so far has.

@@ -3,8 +3,9 @@
 // so that a listing of millions of lines crosses into JavaScript in a few
 // hundred pieces; and a read that waits, through Asyncify, for the
 // worker's Module.consoleRead, which gives the next answer the user typed.
-// And the room left in the browser's store, which the worker asked of it
-// (Module.storeSpaceLeft, from navigator.storage.estimate).
+// And the room left in the browser's store, which the page asks the
+// browser for and the worker hands over (Module.storeSpaceLeft, from
+// navigator.storage.estimate).
 
 #include "platform/platform.h"
 

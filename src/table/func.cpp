@@ -18,34 +18,44 @@ namespace tabfunc {
 
 namespace {
 
-// The table's lines: listed on the console (`out`), each followed by
-// `ends` line ends, and written to `file` as table file lines, as `listed`
-// and `saved` say. Where both are written each value is formatted once and
-// stored in both straight from registers. Which lines are written is
-// settled once for the table, not at each of its points.
+// One point's lines, as `listed` and `saved` say: its listing at `line`,
+// followed by `ends` line ends, and its table file line at `piece`, each
+// pointer moved past what it wrote. Where both are written the value is
+// formatted once and stored in both straight from registers. Which lines
+// are written is settled once for the table, not at each of its points.
+template <bool listed, bool saved>
+inline void put_point(double v, const IndexText &index, int ends, char *&line, char *&piece) {
+    if constexpr (listed && saved) {
+        line = list_start(line, index);
+        piece = file_start(piece, index);
+        const int size = write_number_twice(v, line, piece);
+        line = list_end(line + size, ends);
+        piece = file_end(piece + size);
+    } else if constexpr (listed) {
+        line = list_end(write_number(list_start(line, index), v), ends);
+    } else {
+        piece = file_line(piece, index, v);
+    }
+}
+
+// The table's lines straight into the console (`out`) and `file`.
 template <bool listed, bool saved>
 void write_lines_to(const double *table, int n, int ends, TextOut *out, TextOut *file) {
     IndexText index;
     for (int i = 0; i < n; ++i, index.next()) {
-        if constexpr (listed && saved) {
-            char *line = list_start(out->reserve(), index);
-            char *piece = file_start(file->reserve(), index);
-            const int size = write_number_twice(table[i], line, piece);
-            out->commit(list_end(line + size, ends));
-            file->commit(file_end(piece + size));
-        } else if constexpr (listed) {
-            char *line = list_start(out->reserve(), index);
-            out->commit(list_end(write_number(line, table[i]), ends));
-        } else {
-            file->commit(file_line(file->reserve(), index, table[i]));
-        }
+        char *line = listed ? out->reserve() : nullptr;
+        char *piece = saved ? file->reserve() : nullptr;
+        put_point<listed, saved>(table[i], index, ends, line, piece);
+        if constexpr (listed)
+            out->commit(line);
+        if constexpr (saved)
+            file->commit(piece);
     }
 }
 
-// The lines of the points [first, last) in `text`, as write_lines_to
-// makes them.
-void make_slice(const double *table, int first, int last, int ends, bool listed, bool saved,
-                SliceText &text) {
+// The lines of the points [first, last) in `text`.
+template <bool listed, bool saved>
+void make_slice(const double *table, int first, int last, int ends, SliceText &text) {
     constexpr int max_list_line = 18 + number_text_max;
     const auto n = static_cast<std::size_t>(last - first);
     if (listed && text.listed.size() < n * max_list_line)
@@ -54,45 +64,39 @@ void make_slice(const double *table, int first, int last, int ends, bool listed,
         text.saved.resize(n * max_file_line);
     char *line = text.listed.data(), *piece = text.saved.data();
     IndexText index(static_cast<std::uint32_t>(first));
-    for (int i = first; i < last; ++i, index.next()) {
-        if (listed && saved) {
-            line = list_start(line, index);
-            piece = file_start(piece, index);
-            const int size = write_number_twice(table[i], line, piece);
-            line = list_end(line + size, ends);
-            piece = file_end(piece + size);
-        } else if (listed) {
-            line = list_end(write_number(list_start(line, index), table[i]), ends);
-        } else {
-            piece = file_line(piece, index, table[i]);
-        }
-    }
+    for (int i = first; i < last; ++i, index.next())
+        put_point<listed, saved>(table[i], index, ends, line, piece);
     text.listed_size = static_cast<std::size_t>(line - text.listed.data());
     text.saved_size = static_cast<std::size_t>(piece - text.saved.data());
 }
 
-// The same, either of `out` and `file` left out where it is null; a long
-// table's slices made beside the program's thread.
+// A long table's lines made in slices beside the program's thread, a
+// short one's (or where there are no helpers) on it.
+template <bool listed, bool saved>
+void write_table(const double *table, int n, int ends, TextOut *out, TextOut *file) {
+    const bool sliced = in_slices(
+        n,
+        [=](int first, int last, SliceText &text) {
+            make_slice<listed, saved>(table, first, last, ends, text);
+        },
+        [=](const SliceText &text) {
+            if constexpr (listed)
+                out->write(text.listed_text());
+            if constexpr (saved)
+                file->write(text.saved_text());
+        });
+    if (!sliced)
+        write_lines_to<listed, saved>(table, n, ends, out, file);
+}
+
+// The table's lines, either of `out` and `file` left out where it is null.
 void write_lines(const double *table, int n, int ends, TextOut *out, TextOut *file) {
-    const bool listed = out != nullptr, saved = file != nullptr;
-    if ((listed || saved) && in_slices(
-                                 n,
-                                 [=](int first, int last, SliceText &text) {
-                                     make_slice(table, first, last, ends, listed, saved, text);
-                                 },
-                                 [=](const SliceText &text) {
-                                     if (listed)
-                                         out->write(text.listed_text());
-                                     if (saved)
-                                         file->write(text.saved_text());
-                                 }))
-        return;
     if (out != nullptr && file != nullptr)
-        write_lines_to<true, true>(table, n, ends, out, file);
+        write_table<true, true>(table, n, ends, out, file);
     else if (out != nullptr)
-        write_lines_to<true, false>(table, n, ends, out, file);
+        write_table<true, false>(table, n, ends, out, file);
     else if (file != nullptr)
-        write_lines_to<false, true>(table, n, ends, out, file);
+        write_table<false, true>(table, n, ends, out, file);
 }
 
 } // namespace

@@ -64,6 +64,9 @@ void combine(Operation op, const double *l, const double *r, double *out, int n)
     }
 }
 
+namespace {
+
+// The value resample gives point i of the new grid.
 double resampled_value(const double *v, int count, double x0, double step, double h, int i) {
     const double x = static_cast<double>(static_cast<ext>(i) * h + x0);
     if (count == 1)
@@ -87,6 +90,8 @@ double resampled_value(const double *v, int count, double x0, double step, doubl
                                    (static_cast<ext>(xk1) - xk) +
                                v[k]);
 }
+
+} // namespace
 
 void resample(const double *v, int count, double x0, double step, double h, double *out, int first,
               int last) {

@@ -41,9 +41,6 @@ void resample(const double *values, int count, double x0, double step, double h,
 void resample(const double *values, int count, double x0, double step, double h, double *out,
               int first, int last);
 
-// The value resample gives point i of the new grid.
-double resampled_value(const double *values, int count, double x0, double step, double h, int i);
-
 // The least-squares straight line y = a * x + b.
 struct Line {
     double a = 0;
