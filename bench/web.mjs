@@ -137,7 +137,7 @@ for (let i = 0; i < runs; ++i) {
   rmSync(dir, { recursive: true, force: true });
 }
 
-const own = ['tabfunc-web.js', 'tabfunc-web.wasm', 'app.js', 'console.js', 'picture.js', 'store.js', 'worker.js',
+const own = ['tabfunc-web.js', 'tabfunc-web.wasm', 'app.js', 'console.js', 'picture.js', 'store.js', 'chunked_files.js', 'console_feed.js', 'worker.js',
   'sw.js', 'index.html', 'style.css'];
 let gzipped = 0;
 for (const name of own) gzipped += gzipSync(readFileSync(join(page_.buildWeb, name)), { level: 9 }).length;

@@ -47,8 +47,13 @@
     pictureNote.textContent = note;
   }
 
+  // The file that holds the console's text of this tab's run, where the
+  // worker writes one (console_feed.js).
+  let transcriptFile = null;
+
   function start() {
     consoleView.clear();
+    transcriptFile = null;
     downloadConsole.disabled = false;
     setRunning(true);
     hidePicture('No picture yet: the run is not over.');
@@ -66,7 +71,14 @@
       if (worker !== own) return; // a run stopped meanwhile
       switch (data.type) {
         case 'out':
-          consoleView.writeBytes(data.fd, data.bytes);
+          consoleView.writeBytes(data.fd, data.bytes, data.skipped);
+          break;
+        case 'transcript-file':
+          transcriptFile = data.name;
+          consoleView.fromWorker();
+          break;
+        case 'transcript':
+          consoleView.useTranscript(data.blob);
           break;
         case 'waiting':
           say('Waiting for the run in another tab of this page to finish with the files.');
@@ -103,7 +115,13 @@
           break;
       }
     };
-    storeSpaceLeft().then((room) => own.postMessage({ type: 'run', storeSpaceLeft: room }));
+    storeSpaceLeft().then((room) =>
+      own.postMessage({
+        type: 'run',
+        storeSpaceLeft: room,
+        shown: { head: TabfuncConsole.shownHead, tail: TabfuncConsole.shownTail },
+      }),
+    );
   }
 
   // What the browser's storage quota leaves for the files, or -1.
@@ -130,12 +148,30 @@
     listFiles();
   }
 
-  stopButton.addEventListener('click', () => {
+  // The console's text of a run that was stopped, from the file its
+  // worker wrote, once the worker's hold on it is gone (which takes a
+  // moment after it is ended); null where there is none.
+  async function stoppedTranscript(name) {
+    if (!name) return null;
+    for (let tries = 0; tries < 20; ++tries) {
+      const file = await TabfuncConsoleFeed.Transcript.file(name);
+      if (file) return file;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return null;
+  }
+
+  stopButton.addEventListener('click', async () => {
     if (worker) worker.terminate();
     worker = null;
+    const name = transcriptFile;
+    consoleView.keepAgain();
     consoleView.write('\n[stopped]\n', 'error');
     hidePicture('No picture: the run was stopped.');
     finish('Stopped: the files are as the run had left them when it last asked or ended.');
+    const shown = consoleView.generation;
+    const text = await stoppedTranscript(name);
+    if (text && consoleView.generation === shown) consoleView.keepBefore(text);
   });
   againButton.addEventListener('click', start);
   downloadConsole.addEventListener('click', () => save(consoleView.blob(), 'console.txt'));
@@ -213,7 +249,18 @@
     const sizes = {};
     for (const [name, blob] of files) sizes[name] = blob.size;
     const text = consoleView.blob();
-    const record = { time: Date.now(), answers: typedLines.join(' ').trim(), status, sizes, console: text, files: Object.fromEntries(files) };
+    // The console's text as its file, where the worker wrote one and it
+    // holds all of it, else as a Blob.
+    const consoleFile = transcriptFile && consoleView.onlyTranscript() ? transcriptFile : null;
+    const record = {
+      time: Date.now(),
+      answers: typedLines.join(' ').trim(),
+      status,
+      sizes,
+      console: consoleFile ? null : text,
+      consoleFile,
+      files: Object.fromEntries(files),
+    };
     let room = Infinity;
     try {
       const estimate = await navigator.storage.estimate();
@@ -241,7 +288,10 @@
       );
     if (need > room) {
       record.files = null;
-      if (text.size > room) record.console = null;
+      if (text.size > room) {
+        record.console = null;
+        record.consoleFile = null; // removed with the next run's tidying
+      }
       words.push("The browser's storage has no room for this run's files: the history keeps its answers and its files' sizes.");
     }
     try {
@@ -297,7 +347,8 @@
     hidePicture('No picture: this is an earlier run, reopened from the history; Run again starts a new run.');
     shareLink.href = `#answers=${encodeURIComponent(run.answers)}`;
     shareLink.hidden = run.answers === '';
-    consoleView.write(run.console ? await run.console.text() : "(this run's console text was not kept)\n", 'out');
+    const text = run.consoleFile ? await TabfuncConsoleFeed.Transcript.file(run.consoleFile) : run.console;
+    consoleView.write(text ? await text.text() : "(this run's console text was not kept)\n", 'out');
     consoleView.flush();
     say(`Showing the run of ${when(run.time)} (exit status ${run.status}), reopened from the history.`);
     listFiles();

@@ -3,7 +3,9 @@
 // to the program's input at once, whether it asks yet or not, and is
 // echoed where it was typed. A listing of
 // millions of lines shows its beginning and its end, with how much lies
-// between; the whole text is kept for a download.
+// between. The whole text is kept for a download: a run's worker keeps it
+// (its transcript) and sends only what is shown, and the console keeps
+// what is written after that or without a worker.
 self.TabfuncConsole = class {
   // The beginning and the end shown of a long text, in characters.
   static shownHead = 100000;
@@ -31,7 +33,10 @@ self.TabfuncConsole = class {
   }
 
   clear() {
-    this.chunks = []; // the whole text, in pieces, for the download
+    this.generation = (this.generation || 0) + 1; // which text the console shows
+    this.transcript = null; // a Blob of the text up to `chunks`, if any
+    this.keeping = true; // whether what is written is kept in `chunks`
+    this.chunks = []; // the text (after the transcript), in pieces
     this.pending = []; // [kind, text] not yet shown
     this.headChars = 0;
     this.tailMode = false; // the beginning is full: the rest is the end
@@ -58,7 +63,7 @@ self.TabfuncConsole = class {
   // or typed ('answer'), in the order it came.
   write(text, kind) {
     if (text === '') return;
-    this.chunks.push(text);
+    if (this.keeping) this.chunks.push(text);
     if (kind !== 'answer') {
       this.since = (this.since + text).slice(-4096);
       for (const line of text.split('\n')) if (line.trim() !== '') ++this.sinceLines;
@@ -68,9 +73,47 @@ self.TabfuncConsole = class {
     else this.flush();
   }
 
-  writeBytes(fd, bytes) {
+  // The program's output as a run's worker sends it: `skipped` counts
+  // the characters and line ends of output it left out before `bytes`
+  // (never fewer than the end shown, so all of them fall where the
+  // console shows nothing).
+  writeBytes(fd, bytes, skipped = { units: 0, lines: 0 }) {
+    if (skipped.units > 0) {
+      this.pending.push(['skip', skipped]);
+      this.sinceLines += skipped.lines;
+    }
     const text = this.decoders[fd].decode(bytes, { stream: true });
     this.write(text, fd === 2 ? 'error' : 'out');
+  }
+
+  // A run's worker keeps the whole text in a file from now on, what came
+  // before included: the console keeps none of it.
+  fromWorker() {
+    this.keeping = false;
+    this.chunks = [];
+  }
+
+  // The whole text so far, from a run's worker: the console keeps what
+  // comes after it.
+  useTranscript(blob) {
+    this.transcript = blob;
+    this.chunks = [];
+    this.keeping = true;
+  }
+
+  // A stopped run's worker is gone: the console keeps what comes after,
+  // and `keepBefore(blob)` puts the text the worker had kept before it.
+  keepAgain() {
+    this.keeping = true;
+  }
+
+  keepBefore(blob) {
+    this.transcript = blob;
+  }
+
+  // Whether the whole text is the worker's transcript alone.
+  onlyTranscript() {
+    return this.transcript !== null && this.chunks.length === 0;
   }
 
   // The page is updated once a frame at most, so that a long listing costs
@@ -87,6 +130,11 @@ self.TabfuncConsole = class {
     let i = 0;
     while (i < this.pending.length) {
       const kind = this.pending[i][0];
+      if (kind === 'skip') {
+        this.skip(this.pending[i][1]);
+        ++i;
+        continue;
+      }
       let j = i;
       while (j < this.pending.length && this.pending[j][0] === kind) ++j;
       this.place(kind, this.pending.slice(i, j).map((piece) => piece[1]).join(''));
@@ -130,6 +178,17 @@ self.TabfuncConsole = class {
       if (cut === first[1].length) this.tail.shift();
       else first[1] = first[1].slice(cut);
     }
+    this.tailChanged = true;
+  }
+
+  // Text left out: it and the whole end shown so far are not shown.
+  skip({ units, lines }) {
+    this.tailMode = true;
+    for (const [, text] of this.tail) this.omit(text, text.length);
+    this.tail = [];
+    this.tailChars = 0;
+    this.omittedChars += units;
+    this.omittedLines += lines;
     this.tailChanged = true;
   }
 
@@ -203,7 +262,7 @@ self.TabfuncConsole = class {
 
   // All of the text, answers and messages included.
   blob() {
-    return new Blob(this.chunks, { type: 'text/plain' });
+    return new Blob(this.transcript ? [this.transcript, ...this.chunks] : this.chunks, { type: 'text/plain' });
   }
 };
 

@@ -5,8 +5,9 @@
 // store holds every file either as it was or as it now is.
 //
 // Beside them, the history of runs: for each, its answers, when it ended,
-// its exit status, its console's text, its files' sizes and, while the
-// browser's quota allows, the files as the run left them.
+// its exit status, its console's text (a Blob, or `consoleFile`, the name
+// of the file the worker wrote it to: console_feed.js), its files' sizes
+// and, while the browser's quota allows, the files as the run left them.
 self.TabfuncStore = (() => {
   const names = self.TabfuncRunFiles; // run_files.js, made by the build
 
@@ -56,13 +57,13 @@ self.TabfuncStore = (() => {
     });
   }
 
-  // Keeps each [name, bytes] of `entries` (bytes a Uint8Array), all of them
-  // or none.
+  // Keeps each [name, parts] of `entries` (parts: the file's bytes as an
+  // array of byte arrays, in order), all of them or none.
   async function save(entries) {
     if (entries.length === 0) return;
-    // Copied at once, before anything is awaited: the bytes may be a view
+    // Copied at once, before anything is awaited: the parts may be views
     // of memory that the caller goes on to change.
-    const blobs = entries.map(([name, bytes]) => [name, new Blob([bytes])]);
+    const blobs = entries.map(([name, parts]) => [name, new Blob(parts)]);
     await inTransaction('files', 'readwrite', (store) => {
       for (const [name, blob] of blobs) store.put(blob, name);
     });

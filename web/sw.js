@@ -7,7 +7,7 @@ const cacheName = 'tabfunc';
 // Everything the page needs, cached when the worker is installed, so that
 // the page opens offline after its first visit.
 const assets = ['./', 'index.html', 'style.css', 'uPlot.min.css', 'uPlot.iife.min.js', 'run_files.js', 'store.js', 'zip.js', 'console.js',
-  'picture.js', 'app.js', 'worker.js', 'tabfunc-web.js', 'tabfunc-web.wasm'];
+  'picture.js', 'app.js', 'chunked_files.js', 'console_feed.js', 'worker.js', 'tabfunc-web.js', 'tabfunc-web.wasm'];
 
 self.addEventListener('install', (event) => {
   self.skipWaiting();

@@ -6,19 +6,22 @@
 //
 // Messages from the page: {type: 'count', text}, answered by {type:
 // 'count', words}, what the grid of the answers in text has; or {type:
-// 'run', storeSpaceLeft}, then {type: 'answer', text} for
-// each line typed, whenever it is typed: the lines wait, in order, for the
-// program's reader. To the page: {type: 'out', fd, bytes} as the program
-// writes, {type: 'waiting'} while another tab's run has the files,
-// {type: 'prompt'} when it waits for an answer (its prompt is written by
-// then), {type: 'exit', status}, then {type: 'picture', picture, report}
-// or {type: 'no-picture', message}.
+// 'run', storeSpaceLeft, shown}, then {type: 'answer',
+// text} for each line typed, whenever it is typed: the lines wait, in
+// order, for the program's reader. To the page: {type: 'transcript-file',
+// name} where the console's whole text is written to a file as it comes;
+// {type: 'out', fd, bytes, skipped} as the program writes, what the
+// console shows of it (console_feed.js); {type: 'waiting'} while another
+// tab's run has the files; {type: 'prompt'} when it waits for an answer
+// (its prompt is written by then); at the end {type: 'transcript', blob},
+// the console's whole text, and {type: 'exit', status}; then {type:
+// 'picture', picture, report} or {type: 'no-picture', message}.
 //
 // The store is one folder for every tab of the page: the run holds its
 // lock (navigator.locks) while it works, and lets it go while it waits for
 // the user; taking it again, it first reads the files another tab's run
 // has left meanwhile, so that every run's block reaches Interpol.txt.
-importScripts('run_files.js', 'store.js', 'tabfunc-web.js');
+importScripts('run_files.js', 'store.js', 'chunked_files.js', 'console_feed.js', 'tabfunc-web.js');
 
 const folder = '/run';
 const encoder = new TextEncoder();
@@ -29,6 +32,8 @@ let wakeReader = null; // the program's read, waiting for an answer
 const answers = []; // the lines typed, for tabfunc-plot, which parts them as the dialogue does
 const kept = new Map(); // name -> the stamp of the version the store holds
 let letGo = null; // lets the files' lock go, while it is held
+// The console's whole text, the lines typed included, for the download.
+const transcript = new TabfuncConsoleFeed.Transcript();
 
 // Holds the lock on the store's files, once no other tab's run has it;
 // says so when it must wait. Where the browser has no locks, at once.
@@ -57,7 +62,7 @@ async function readStore(fs) {
   const files = await TabfuncStore.loadAll();
   for (const name of TabfuncStore.names) {
     if (files.has(name)) {
-      fs.writeFile(name, new Uint8Array(await files.get(name).arrayBuffer()));
+      await fileFromBlob(fs, name, files.get(name));
     } else if (stamp(fs, name) !== null) {
       fs.unlink(name);
     }
@@ -67,12 +72,13 @@ async function readStore(fs) {
 
 self.onmessage = ({ data }) => {
   if (data.type === 'run') {
-    run(typeof data.storeSpaceLeft === 'number' ? data.storeSpaceLeft : -1).catch(fail);
+    run(typeof data.storeSpaceLeft === 'number' ? data.storeSpaceLeft : -1, data.shown).catch(fail);
   } else if (data.type === 'count') {
     countGrid(data.text).catch(fail);
   } else if (data.type === 'answer') {
     answers.push(data.text);
     const bytes = encoder.encode(data.text + '\n');
+    transcript.write(bytes);
     const joined = new Uint8Array(typed.length + bytes.length);
     joined.set(typed);
     joined.set(bytes, typed.length);
@@ -108,13 +114,35 @@ function stamp(fs, name) {
   }
 }
 
-// A file's bytes where the memory file system holds them, not a copy of
-// them (which readFile makes): whoever takes them copies them once, the
-// store into the Blob it keeps, tabfunc-plot's file system into its own. An
-// empty file has no contents at all.
+// A file's bytes where the memory file system holds them, in its pieces,
+// not a copy of them (which readFile makes): whoever takes them copies them
+// once, the store into the Blob it keeps, tabfunc-plot's file system into
+// its own.
 function bytesOf(fs, name) {
-  const node = fs.lookupPath(`${folder}/${name}`).node;
-  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+  return TabfuncChunkedFiles.partsOf(fs, `${folder}/${name}`);
+}
+
+// A file made from a Blob the store keeps, read a part at a time, so that
+// the whole of it is never in memory twice.
+async function fileFromBlob(fs, name, blob) {
+  const reader = blob.stream().getReader();
+  const stream = fs.open(name, 'w');
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      fs.write(stream, value, 0, value.length);
+    }
+  } finally {
+    fs.close(stream);
+  }
+}
+
+// A module of the one program, its files kept in pieces.
+async function startModule(settings) {
+  const module = await createTabfunc(settings);
+  TabfuncChunkedFiles.install(module.FS);
+  return module;
 }
 
 // Keeps in the store every file the run has changed since it was last
@@ -142,15 +170,28 @@ async function nextAnswer(size) {
 // `storeSpaceLeft`: the room the store has left, as the page asked the
 // browser for it (navigator.storage.estimate), which the program's disk
 // check takes for the folder's free space; -1 where it is not known.
-async function run(storeSpaceLeft) {
+// `shown`: {head, tail}, the characters the page's console shows of a
+// long text's beginning and end.
+async function run(storeSpaceLeft, shown) {
+  const history = await TabfuncStore.runs();
+  await transcript.toFile(new Set(history.map(([, record]) => record.consoleFile).filter(Boolean)));
+  if (transcript.name) self.postMessage({ type: 'transcript-file', name: transcript.name });
+  // At most 3 bytes of UTF-8 for each UTF-16 unit, and a character's
+  // start within 4 bytes.
+  const output = new TabfuncConsoleFeed.OutputWindow(3 * shown.head, 3 * shown.tail + 4, (fd, bytes, skipped) =>
+    self.postMessage({ type: 'out', fd, bytes, skipped }, [bytes.buffer]),
+  );
   await holdFiles();
   let finished;
   const ended = new Promise((resolve) => (finished = resolve));
-  const program = await createTabfunc({
-    consoleWrite(fd, bytes) {
-      self.postMessage({ type: 'out', fd, bytes }, [bytes.buffer]);
+  const program = await startModule({
+    // `bytes`: a view of the program's memory, for this call only.
+    consoleWrite(fd, bytes, units, lines) {
+      transcript.write(bytes);
+      output.write(fd, bytes, units, lines);
     },
     async consoleRead(size) {
+      output.flush();
       if (typed.length === 0) {
         // No file is open while the program asks: the files are another
         // tab's to use until the answer comes.
@@ -167,7 +208,11 @@ async function run(storeSpaceLeft) {
     onExit: (status) => finished(status),
     storeSpaceLeft,
     // The runtime's own words, should it ever fail: on standard error.
-    printErr: (text) => self.postMessage({ type: 'out', fd: 2, bytes: encoder.encode(text + '\n') }),
+    printErr(text) {
+      const bytes = encoder.encode(text + '\n');
+      transcript.write(bytes);
+      output.write(2, bytes, 0, 0);
+    },
   });
   program.FS.mkdir(folder);
   program.FS.chdir(folder);
@@ -177,8 +222,10 @@ async function run(storeSpaceLeft) {
   // A program that calls exit() ends through onExit instead.
   program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(finished, fail);
   const status = await ended;
+  output.flush();
   await keepChanged(program.FS);
   releaseFiles();
+  self.postMessage({ type: 'transcript', blob: await transcript.blob() });
   self.postMessage({ type: 'exit', status });
   // The picture, or why there is none, in tabfunc-plot's own words, for a
   // run that ended either way.
@@ -195,14 +242,14 @@ async function draw(runFs) {
   const present = TabfuncStore.names.filter((name) => stamp(runFs, name) !== null);
   const out = [];
   const errors = [];
-  const plot = await createTabfunc({
+  const plot = await startModule({
     consoleWrite(fd, bytes) {
       (fd === 1 ? out : errors).push(decoder.decode(bytes));
     },
   });
   plot.FS.mkdir(folder);
   plot.FS.chdir(folder);
-  for (const name of present) plot.FS.writeFile(name, bytesOf(runFs, name));
+  for (const name of present) TabfuncChunkedFiles.putFile(plot.FS, name, bytesOf(runFs, name));
   const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
   if (status !== 0) {
     self.postMessage({ type: 'no-picture', message: errors.join('') });

@@ -478,10 +478,19 @@ test('the million-point run keeps the page responsive and writes the native file
   const hash = (bytes) => createHash('sha256').update(bytes).digest('hex');
   for (const name of names)
     assert.equal(hash(await download(page, name)), hash(native.files.get(name)), name);
-  // The console shows the listing's beginning and end, not its millions of lines.
+  // The console shows the listing's beginning and end, not its millions of
+  // lines, and counts exactly what lies between; its download is all of it.
   const shown = await consoleText(page);
   assert.ok(shown.length < 400000, `the console holds ${shown.length} characters`);
   assert.ok(shown.startsWith(native.stdout.slice(0, 30)));
   assert.ok(shown.endsWith(native.stdout.slice(-200)));
+  const whole = expectedConsole(native, million);
+  assert.equal(hash(await download(page, "the console's text")), hash(whole), "the console's text");
+  const gap = /\n\[… (\d+) characters \((\d+) lines\) not shown here: [^\]]*\]\n/.exec(shown);
+  assert.ok(gap, 'the console says what it does not show');
+  const rest = shown.slice(0, gap.index) + shown.slice(gap.index + gap[0].length);
+  const lineEnds = (text) => text.split('\n').length - 1;
+  assert.equal(Number(gap[1]) + rest.length, whole.length, 'the characters not shown');
+  assert.equal(Number(gap[2]) + lineEnds(rest), lineEnds(whole), 'the lines not shown');
   await context.close();
 });

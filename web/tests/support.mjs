@@ -104,7 +104,8 @@ export async function consoleText(page) {
   return page.evaluate(() => document.getElementById('console').textContent);
 }
 
-// A file's bytes as its Download button gives them.
+// A file's bytes as its Download button gives them (`name` the file's, or
+// "the console's text").
 export async function download(page, name) {
   const [file] = await Promise.all([
     page.waitForEvent('download'),
