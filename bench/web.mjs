@@ -4,7 +4,9 @@
 //                                   make bench-web runs both first)
 //
 // Prints, each as the median of RUNS (default 5) in headless chromium
-// against the page served from build-web/:
+// against the page served from build-web/, with a profile of its own on
+// disk as a student's browser has (a private context keeps the page's
+// storage in memory, and its figures follow on a line of their own):
 // - the first prompt's time after the page is opened;
 // - the million-point run (0 1 1e-6 1 5e-7, the five answers typed at once
 //   so that no typing is timed) from Enter to its exit status, the files
@@ -53,35 +55,62 @@ function residentTree(pid) {
 }
 
 const server = await page_.serve();
-const browser = await page_.browser();
-// The browser is a child of this process, as the page's server is.
+// The browsers are children of this process, as the page's server is.
 const browserPid = process.pid;
-const firstPrompt = [];
-const inPage = [];
-const picture = [];
-const growth = [];
-for (let i = 0; i < runs; ++i) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
+
+// One million-point run in a context that `open()` gives ({context,
+// close}): the first prompt's time, the run's, its picture's and the
+// browser processes' growth from Enter to the run's end.
+async function chromiumRun(open) {
+  const { context, close } = await open();
+  const page = context.pages()[0] || (await context.newPage());
   const opened = Date.now();
   await page.goto(server.address);
   await page.locator('#console input').waitFor();
-  firstPrompt.push(Date.now() - opened);
-  const before = browserPid ? residentTree(browserPid) : 0;
+  const firstPrompt = Date.now() - opened;
+  const before = residentTree(browserPid);
   let peak = before;
-  const sampler = browserPid ? setInterval(() => (peak = Math.max(peak, residentTree(browserPid))), 20) : null;
+  const sampler = setInterval(() => (peak = Math.max(peak, residentTree(browserPid))), 20);
   const typed = Date.now();
   await page_.answer(page, million);
   await page_.waitForEnd(page, /exit status/, 600000);
   const ended = Date.now();
-  inPage.push(ended - typed);
-  if (sampler) clearInterval(sampler);
-  growth.push(peak - before);
+  clearInterval(sampler);
   await page_.waitForEnd(page, /picture is drawn|has no picture/, 600000);
-  picture.push(Date.now() - ended);
-  await context.close();
+  const picture = Date.now() - ended;
+  await close();
+  return { firstPrompt, run: ended - typed, picture, growth: peak - before };
+}
+
+// As a student's browser keeps the page's storage: on disk, in a fresh
+// profile each time. Then in private contexts of one browser, which keep
+// all of the page's storage (its files, the console's text) in memory.
+const normal = [];
+for (let i = 0; i < runs; ++i) {
+  const dir = mkdtempSync(join(page_.buildWeb, 'bench-profile-'));
+  normal.push(
+    await chromiumRun(async () => {
+      const context = await page_.browserWithProfile(dir);
+      return { context, close: async () => (await context.close(), rmSync(dir, { recursive: true, force: true })) };
+    }),
+  );
+}
+const browser = await page_.browser();
+const private_ = [];
+for (let i = 0; i < runs; ++i) {
+  private_.push(
+    await chromiumRun(async () => {
+      const context = await browser.newContext();
+      return { context, close: () => context.close() };
+    }),
+  );
 }
 await browser.close();
+const of = (list, key) => list.map((entry) => entry[key]);
+const firstPrompt = of(normal, 'firstPrompt');
+const inPage = of(normal, 'run');
+const picture = of(normal, 'picture');
+const growth = of(normal, 'growth');
 
 // The same run in Debian's Firefox ESR, where it is installed, driven over
 // WebDriver BiDi: its time and its picture's, and its processes' growth.
@@ -151,11 +180,13 @@ console.log(`ratio, page to native:               ${(median(inPage) / median(nat
 console.log(`its picture in the page:             ${ms(median(picture))} after the run's end (target 3000 ms)`);
 console.log(`its picture, native tabfunc-plot:    ${ms(median(nativePlot))}`);
 const mb = (v) => `${(v / 1e6).toFixed(0)} MB`;
-if (browserPid) {
-  console.log(`the browser's growth during the run: ${mb(median(growth))} (${growth.map(mb).join(', ')})`);
-  console.log(`native peak resident set:            ${mb(median(nativePeak))}`);
-  console.log(`ratio, page to native:               ${(median(growth) / median(nativePeak)).toFixed(2)}  (target 4)`);
-}
+console.log(`the browser's growth during the run: ${mb(median(growth))} (${growth.map(mb).join(', ')})`);
+console.log(`native peak resident set:            ${mb(median(nativePeak))}`);
+console.log(`ratio, page to native:               ${(median(growth) / median(nativePeak)).toFixed(2)}  (target 4)`);
+console.log(
+  `in a private context (storage in memory): the run ${ms(median(of(private_, 'run')))}, its picture ` +
+    `${ms(median(of(private_, 'picture')))}, the growth ${mb(median(of(private_, 'growth')))}`,
+);
 if (firefox.run.length > 0) {
   console.log(`million-point run in Firefox:        ${ms(median(firefox.run))} (${firefox.run.map(Math.round).join(', ')})`);
   console.log(`its picture in Firefox:              ${ms(median(firefox.picture))} after the run's end`);

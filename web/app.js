@@ -348,7 +348,8 @@
     shareLink.href = `#answers=${encodeURIComponent(run.answers)}`;
     shareLink.hidden = run.answers === '';
     const text = run.consoleFile ? await TabfuncConsoleFeed.Transcript.file(run.consoleFile) : run.console;
-    consoleView.write(text ? await text.text() : "(this run's console text was not kept)\n", 'out');
+    if (text) await consoleView.showBlob(text);
+    else consoleView.write("(this run's console text was not kept)\n", 'out');
     consoleView.flush();
     say(`Showing the run of ${when(run.time)} (exit status ${run.status}), reopened from the history.`);
     listFiles();

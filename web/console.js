@@ -111,6 +111,43 @@ self.TabfuncConsole = class {
     this.transcript = blob;
   }
 
+  // A text kept earlier, shown as the run showed it: its beginning and
+  // end read from the Blob, what lies between only counted, a piece at a
+  // time, so that a long one is never in memory whole. It is the text the
+  // download gives.
+  async showBlob(blob) {
+    const { counts } = TabfuncConsoleFeed;
+    // Cleared meanwhile (another run shown): nothing more of this one.
+    const shown = this.generation;
+    const headBytes = 3 * TabfuncConsole.shownHead;
+    const tailBytes = 3 * TabfuncConsole.shownTail + 4;
+    const bytes = async (from, to) => new Uint8Array(await blob.slice(from, to).arrayBuffer());
+    const write = (text, gap) => this.generation === shown && this.writeBytes(1, text, gap);
+    // A character's start at or after `at`.
+    const start = async (at) => {
+      const next = await bytes(at, at + 4);
+      let i = 0;
+      while (i < next.length && (next[i] & 0xc0) === 0x80) ++i;
+      return at + i;
+    };
+    if (blob.size <= headBytes + tailBytes) {
+      write(await bytes(0, blob.size));
+    } else {
+      const headEnd = await start(headBytes);
+      const tailStart = await start(blob.size - tailBytes);
+      write(await bytes(0, headEnd));
+      const gap = { units: 0, lines: 0 };
+      const reader = blob.slice(headEnd, tailStart).stream().getReader();
+      for (let part = await reader.read(); !part.done; part = await reader.read()) {
+        const c = counts(part.value);
+        gap.units += c.units;
+        gap.lines += c.lines;
+      }
+      write(await bytes(tailStart, blob.size), gap);
+    }
+    if (this.generation === shown) this.useTranscript(blob);
+  }
+
   // Whether the whole text is the worker's transcript alone.
   onlyTranscript() {
     return this.transcript !== null && this.chunks.length === 0;

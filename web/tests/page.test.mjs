@@ -492,5 +492,9 @@ test('the million-point run keeps the page responsive and writes the native file
   const lineEnds = (text) => text.split('\n').length - 1;
   assert.equal(Number(gap[1]) + rest.length, whole.length, 'the characters not shown');
   assert.equal(Number(gap[2]) + lineEnds(rest), lineEnds(whole), 'the lines not shown');
+  // Reopened from the history, it shows the same, read from its file.
+  await page.locator('#history li').first().getByRole('button', { name: /^Reopen/ }).click();
+  await page.waitForFunction(() => /reopened from the history/.test(document.getElementById('status').textContent));
+  assert.equal(await consoleText(page), shown);
   await context.close();
 });

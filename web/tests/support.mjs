@@ -46,6 +46,14 @@ export async function browser() {
   return chromium.launch({ executablePath: browserPath, headless: true, args });
 }
 
+// A browser as a student's is, its storage on disk in the profile folder
+// `dir`: one context, whose storage a private context (newContext) would
+// keep in memory instead.
+export async function browserWithProfile(dir) {
+  const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launchPersistentContext(dir, { executablePath: browserPath, headless: true, args });
+}
+
 // Debian's Firefox ESR, driven over WebDriver BiDi by puppeteer-core; null
 // where it is not installed.
 export const firefoxPath = process.env.TABFUNC_FIREFOX || '/usr/bin/firefox-esr';
