@@ -150,9 +150,7 @@ Drawn decimate(double begin, double step, int n, const Values &value, double lo,
 
 Drawn decimate(double begin, double step, const std::vector<double> &values, double lo, double hi,
                int columns) {
-    return decimate(
-        begin, step, static_cast<int>(values.size()),
-        [&values](int i) { return values[static_cast<std::size_t>(i)]; }, lo, hi, columns);
+    return decimate(begin, step, static_cast<int>(values.size()), Values(values), lo, hi, columns);
 }
 
 } // namespace tabfunc::plot

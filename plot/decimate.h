@@ -4,7 +4,9 @@
 // course.
 #pragma once
 
-#include <functional>
+#include "arith/extended.h"
+
+#include <cstddef>
 #include <vector>
 
 namespace tabfunc::plot {
@@ -25,9 +27,33 @@ struct Drawn {
     int left_out = 0; // NaN and infinite values, not drawn
 };
 
-// The value at point i of a series: of a table, or worked out point by
-// point (a straight line), so that no table need be held for it.
-using Values = std::function<double(int)>;
+// The value at point i of a series: of a table, or the difference of two
+// tables in the program's own arithmetic (in the extended format, rounded
+// once), so that no table of residuals need be held. Read inline, never
+// through a call of a function object: in the page's build each such call
+// that an exception may pass goes out to JavaScript and back, which took a
+// fifth of drawing a million-point run's picture. A view: the tables
+// outlive it.
+class Values {
+  public:
+    Values(const std::vector<double> &table) : table_(table.data()) {}
+    static Values difference(const std::vector<double> &minuend,
+                             const std::vector<double> &subtrahend) {
+        Values v(minuend);
+        v.subtrahend_ = subtrahend.data();
+        return v;
+    }
+    double operator()(int i) const {
+        const auto at = static_cast<std::size_t>(i);
+        if (subtrahend_ == nullptr)
+            return table_[at];
+        return static_cast<double>(static_cast<ext>(table_[at]) - subtrahend_[at]);
+    }
+
+  private:
+    const double *table_;
+    const double *subtrahend_ = nullptr;
+};
 
 // The finite values of the `n` values at the abscissae of the grid from
 // `begin` by `step`, all of them when there are at most 4 * `columns`,

@@ -329,11 +329,6 @@ ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &re
     return r;
 }
 
-FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line) {
-    return fit_figures(answers, resampled, line,
-                       [&](int i) { return line_value(line, answers.begin, answers.new_step, i); });
-}
-
 FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line,
                        const Values &fitted) {
     FitFigures f;

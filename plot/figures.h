@@ -86,10 +86,7 @@ struct FitFigures {
 };
 
 // `resampled` gives the run's value at each point of the new grid, `line`
-// is the line the run fitted to them.
-FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line);
-// The same, with the line's values given: `fitted` gives its value at each
-// point of the new grid.
+// is the line the run fitted to them and `fitted` its value at each point.
 FitFigures fit_figures(const RunAnswers &answers, const Values &resampled, const Line &line,
                        const Values &fitted);
 

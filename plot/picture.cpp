@@ -134,11 +134,8 @@ Picture make_picture(const RunAnswers &a, const RunTables &t) {
     // Each residual in the program's own arithmetic: the difference of the
     // two stored values in the extended format, rounded once.
     auto residuals = std::async(side_by_side, [&a, &t] {
-        const Values resampled = t.resampled(), fitted = t.fitted();
-        const Values residual = [resampled, fitted](int i) {
-            return static_cast<double>(static_cast<ext>(resampled(i)) - fitted(i));
-        };
-        return decimate(a.begin, a.new_step, a.new_points, residual, a.begin, a.end,
+        return decimate(a.begin, a.new_step, a.new_points,
+                        Values::difference(t.resampled_values, t.fitted_values), a.begin, a.end,
                         picture_columns);
     });
 

@@ -81,7 +81,7 @@ std::uint64_t most_bytes(int n) {
 }
 
 Values table_values(const std::vector<double> &t) {
-    return [&t](int i) { return t[static_cast<std::size_t>(i)]; };
+    return Values(t);
 }
 
 // ---- Refusals naming a file ---------------------------------------------
@@ -368,11 +368,11 @@ double as_shown(double v) {
 }
 
 Values RunTables::resampled() const {
-    return [this](int i) { return resampled_values[static_cast<std::size_t>(i)]; };
+    return Values(resampled_values);
 }
 
 Values RunTables::fitted() const {
-    return [this](int j) { return fitted_values[static_cast<std::size_t>(j)]; };
+    return Values(fitted_values);
 }
 
 RunTables read_run(const RunAnswers &a) {

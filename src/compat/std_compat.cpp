@@ -15,8 +15,8 @@ namespace tabfunc {
 namespace {
 
 // Whether the text reads back as v.
-bool reads_back(const char *text, double v) {
-    return std::strtod(text, nullptr) == v;
+bool reads_back(const char *text, double v, DecimalReader read) {
+    return (read != nullptr ? read(text) : std::strtod(text, nullptr)) == v;
 }
 
 // The significand's digits of "d.ddde±x" in `digits`, its exponent in
@@ -61,12 +61,55 @@ void neighbour(const char *text, int step, char *out, std::size_t size) {
     std::snprintf(o, size - static_cast<std::size_t>(o - out), "e%d", exponent);
 }
 
+// `all`, the text "d.dddde±x" of 17 significant digits of a value, rounded
+// to `precision` digits after the point in `out`, in the same form; false
+// where that cannot be told from the 17 digits: where what is dropped is
+// exactly half a unit, the value itself may lie on either side of the tie.
+// (The 17 digits are the value correctly rounded, and anything else that
+// is dropped is a whole number of their units away from half a unit, so
+// more than the value's distance from them.)
+bool rounded(const char *all, int precision, char *out, std::size_t size) {
+    char digits[24] = {};
+    int exponent = 0;
+    const int count = split_scientific(all, digits, exponent);
+    const int kept = precision + 1;
+    bool up = false;
+    if (kept < count) {
+        const char first = digits[kept];
+        const bool rest =
+            std::any_of(digits + kept + 1, digits + count, [](char d) { return d != '0'; });
+        if (first == '5' && !rest)
+            return false;
+        up = first > '5' || (first == '5' && rest);
+    }
+    int i = kept - 1;
+    if (up) {
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else { // 9.99 up is 1.00 of the next power
+            digits[0] = '1';
+            ++exponent;
+        }
+    }
+    char *o = out;
+    *o++ = digits[0];
+    if (kept > 1) {
+        *o++ = '.';
+        for (int j = 1; j < kept; ++j)
+            *o++ = digits[j];
+    }
+    std::snprintf(o, size - static_cast<std::size_t>(o - out), "e%d", exponent);
+    return true;
+}
+
 } // namespace
 
 namespace compat_detail {
 
 // to_chars_shortest's stand-in.
-char *shortest(char *first, double v) {
+char *shortest(char *first, double v, DecimalReader read) {
     // Step 1: the fewest digits. Of the texts of one length that read back,
     // the nearest to v is printf's correctly rounded one or, where v's
     // neighbours lie at unequal distances (v a power of two), one unit
@@ -75,15 +118,21 @@ char *shortest(char *first, double v) {
     // A length whose texts hold one that reads back has longer ones that
     // do too (a text with a zero appended is one of them, and the nearest
     // is no farther), so the fewest is found by halving 1 to 17 digits.
+    // The texts of each length are made from one of 17 digits where they
+    // can be: printf is slow where long double is software.
     const double a = std::fabs(v);
-    const auto reading_back = [a](int precision, char *best) {
+    char all[40];
+    std::snprintf(all, sizeof all, "%.16e", a);
+    const auto reading_back = [a, &all, read](int precision, char *best) {
         char text[40], up[40], down[40];
-        std::snprintf(text, sizeof text, "%.*e", precision, a);
+        if (!rounded(all, precision, text, sizeof text))
+            std::snprintf(text, sizeof text, "%.*e", precision, a);
         neighbour(text, +1, up, sizeof up);
         neighbour(text, -1, down, sizeof down);
         const char *const texts[] = {text, up, down};
-        const auto found = std::find_if(std::begin(texts), std::end(texts),
-                                        [a](const char *t) { return reads_back(t, a); });
+        const auto found =
+            std::find_if(std::begin(texts), std::end(texts),
+                         [a, read](const char *t) { return reads_back(t, a, read); });
         if (found == std::end(texts))
             return false;
         std::memcpy(best, *found, 40);
@@ -163,12 +212,13 @@ char *to_chars_general(char *first, char *last, double v, int precision) {
 #endif
 }
 
-char *to_chars_shortest(char *first, char *last, double v) {
+char *to_chars_shortest(char *first, char *last, double v, DecimalReader read) {
 #if TABFUNC_HAVE_TO_CHARS_DOUBLE
+    (void)read;
     return std::to_chars(first, last, v).ptr;
 #else
     (void)last;
-    return compat_detail::shortest(first, v);
+    return compat_detail::shortest(first, v, read);
 #endif
 }
 

@@ -35,7 +35,12 @@ char *to_chars_general(char *first, char *last, double v, int precision);
 // writes it with no format: the fewest significant digits, the nearest to
 // v of those, in fixed or scientific notation, whichever is shorter (fixed
 // on a tie). [first, last) holds at least 32 bytes.
-char *to_chars_shortest(char *first, char *last, double v);
+// Where the library has no to_chars, a stand-in tries texts of one length
+// after another: `read`, given, is the double a nul-terminated decimal
+// text is nearest to (strtod where it is null, which is slow where long
+// double is software: the page's build).
+using DecimalReader = double (*)(const char *text);
+char *to_chars_shortest(char *first, char *last, double v, DecimalReader read = nullptr);
 
 // The double nearest the decimal text [first, last), which is
 // [-]digits[.digits][e[-]digits] and nothing else, nul-terminated at
@@ -46,7 +51,7 @@ double from_chars_nearest(const char *first, const char *last);
 // to the library's own where it has them.
 namespace compat_detail {
 char *general(char *first, const char *last, double v, int precision);
-char *shortest(char *first, double v);
+char *shortest(char *first, double v, DecimalReader read = nullptr);
 } // namespace compat_detail
 
 } // namespace tabfunc

@@ -5,6 +5,7 @@
 #include "text/numtext.h"
 
 #include "compat/std_compat.h"
+#include "text/decimal.h"
 #include "text/number_words.h"
 
 #include <cmath>
@@ -44,7 +45,13 @@ char *write_number(char *out, double v) {
 
 std::string shortest_text(double v) {
     char text[64];
-    return std::string(text, to_chars_shortest(text, text + sizeof text, v));
+    // The program's own reader where the texts are tried one by one.
+    const DecimalReader read = [](const char *t) {
+        Decimal d;
+        d.read(t);
+        return d.value();
+    };
+    return std::string(text, to_chars_shortest(text, text + sizeof text, v, read));
 }
 
 } // namespace tabfunc

@@ -1055,8 +1055,10 @@ TEST(FitFigures, RSquaredOfALineAndOfAConstantTable) {
         {{0, 1, NAN, 3, INFINITY}, {2, 0}, 3, 0, 1},
     };
     for (const auto &row : rows) {
-        const FitFigures f = fit_figures(
-            a, [&row](int i) { return row.values[static_cast<std::size_t>(i)]; }, row.line);
+        std::vector<double> fitted;
+        for (int i = 0; i < a.new_points; ++i)
+            fitted.push_back(tabfunc::line_value(row.line, a.begin, a.new_step, i));
+        const FitFigures f = fit_figures(a, row.values, row.line, fitted);
         EXPECT_EQ(f.compared, row.compared);
         EXPECT_DOUBLE_EQ(static_cast<double>(f.rms_residual), row.rms);
         if (std::isnan(row.r_squared))

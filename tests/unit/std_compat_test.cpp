@@ -4,6 +4,7 @@
 // unequal distances and the nearest short text may not read back) and
 // the six-digit carries.
 #include "compat/std_compat.h"
+#include "text/decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,18 @@ namespace {
 std::string shortest(double v) {
     char text[64];
     return std::string(text, tabfunc::compat_detail::shortest(text, v));
+}
+
+// The same with the program's own decimal reader, as the number text uses
+// the stand-in.
+std::string shortest_read_by_decimal(double v) {
+    char text[64];
+    const auto read = [](const char *t) {
+        tabfunc::Decimal d;
+        d.read(t);
+        return d.value();
+    };
+    return std::string(text, tabfunc::compat_detail::shortest(text, v, read));
 }
 
 std::string general(double v) {
@@ -88,7 +101,9 @@ TEST(StdCompat, StandInsWriteWhatTheLibraryWrites) {
 #endif
     int differences = 0;
     auto check = [&](double v) {
-        if (shortest(v) != library_shortest(v) || general(v) != library_general(v)) {
+        if (shortest(v) != library_shortest(v) ||
+            shortest_read_by_decimal(v) != library_shortest(v) ||
+            general(v) != library_general(v)) {
             if (++differences <= 10)
                 ADD_FAILURE() << library_shortest(v) << ": shortest " << shortest(v) << ", general "
                               << general(v) << " against " << library_general(v);
@@ -114,6 +129,13 @@ TEST(StdCompat, StandInsWriteWhatTheLibraryWrites) {
     for (int i = 0; i < 40000; ++i)
         check(static_cast<double>(rng() % 2000001) /
               std::pow(10.0, static_cast<double>(rng() % 12)));
+    // Values whose 17 digits end in a 5 and zeros, where the shorter texts
+    // cannot be rounded from those digits (a tie in them is not one in the
+    // value): dyadic fractions, and the abscissae of a fine grid.
+    for (int i = 1; i < 4096; i += 2)
+        check(std::ldexp(static_cast<double>(i), -static_cast<int>(rng() % 40)));
+    for (int i = 0; i < 20000; ++i)
+        check(i * 1e-6);
 }
 #endif
 
