@@ -36,7 +36,7 @@ struct Drawn {
 // outlive it.
 class Values {
   public:
-    Values(const std::vector<double> &table) : table_(table.data()) {}
+    explicit Values(const std::vector<double> &table) : table_(table.data()) {}
     static Values difference(const std::vector<double> &minuend,
                              const std::vector<double> &subtrahend) {
         Values v(minuend);

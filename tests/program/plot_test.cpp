@@ -1058,7 +1058,7 @@ TEST(FitFigures, RSquaredOfALineAndOfAConstantTable) {
         std::vector<double> fitted;
         for (int i = 0; i < a.new_points; ++i)
             fitted.push_back(tabfunc::line_value(row.line, a.begin, a.new_step, i));
-        const FitFigures f = fit_figures(a, row.values, row.line, fitted);
+        const FitFigures f = fit_figures(a, Values(row.values), row.line, Values(fitted));
         EXPECT_EQ(f.compared, row.compared);
         EXPECT_DOUBLE_EQ(static_cast<double>(f.rms_residual), row.rms);
         if (std::isnan(row.r_squared))
