@@ -42,7 +42,7 @@ self.TabfuncConsoleFeed = (() => {
         const root = await navigator.storage.getDirectory();
         const folder = await root.getDirectoryHandle(Transcript.folder, { create: true });
         await Transcript.tidy(folder, kept);
-        const name = `${Date.now()}-${Math.random().toString(36).slice(2)}.txt`;
+        const name = `${crypto.randomUUID()}.txt`;
         this.fileHandle = await folder.getFileHandle(name, { create: true });
         this.handle = await this.fileHandle.createSyncAccessHandle();
         this.name = name;

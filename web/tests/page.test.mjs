@@ -486,6 +486,14 @@ test('the million-point run keeps the page responsive and writes the native file
   assert.ok(shown.endsWith(native.stdout.slice(-200)));
   const whole = expectedConsole(native, million);
   assert.equal(hash(await download(page, "the console's text")), hash(whole), "the console's text");
+  // Kept by the worker in a file of the page's private storage, not in memory.
+  const kept = await page.evaluate(async () => {
+    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('consoles');
+    const sizes = [];
+    for await (const handle of folder.values()) sizes.push((await handle.getFile()).size);
+    return sizes;
+  });
+  assert.deepEqual(kept, [Buffer.byteLength(whole)]);
   const gap = /\n\[… (\d+) characters \((\d+) lines\) not shown here: [^\]]*\]\n/.exec(shown);
   assert.ok(gap, 'the console says what it does not show');
   const rest = shown.slice(0, gap.index) + shown.slice(gap.index + gap[0].length);
