@@ -57,16 +57,35 @@ self.TabfuncStore = (() => {
     });
   }
 
+  // The files' version: a number that each save makes larger, so that a
+  // run need not read the files again when no other tab has saved since
+  // it last read or saved them; undefined before the first save and after
+  // a clear.
+  const versionKey = '.version';
+
+  async function version() {
+    const request = await inTransaction('files', 'readonly', (store) => store.get(versionKey));
+    return request.result;
+  }
+
   // Keeps each [name, parts] of `entries` (parts: the file's bytes as an
-  // array of byte arrays, in order), all of them or none.
+  // array of byte arrays, in order), all of them or none; the files'
+  // version then, or the version unchanged where there is nothing to keep.
   async function save(entries) {
-    if (entries.length === 0) return;
+    if (entries.length === 0) return version();
     // Copied at once, before anything is awaited: the parts may be views
     // of memory that the caller goes on to change.
     const blobs = entries.map(([name, parts]) => [name, new Blob(parts)]);
+    const next = {};
     await inTransaction('files', 'readwrite', (store) => {
       for (const [name, blob] of blobs) store.put(blob, name);
+      const request = store.get(versionKey);
+      request.onsuccess = () => {
+        next.value = (request.result || 0) + 1;
+        store.put(next.value, versionKey);
+      };
     });
+    return next.value;
   }
 
   async function clear() {
@@ -101,5 +120,5 @@ self.TabfuncStore = (() => {
     await inTransaction('runs', 'readwrite', (store) => store.clear());
   }
 
-  return { names, loadAll, save, clear, runs, addRun, clearRuns };
+  return { names, loadAll, version, save, clear, runs, addRun, clearRuns };
 })();

@@ -32,6 +32,7 @@ let wakeReader = null; // the program's read, waiting for an answer
 const answers = []; // the lines typed, for tabfunc-plot, which parts them as the dialogue does
 const kept = new Map(); // name -> the stamp of the version the store holds
 let letGo = null; // lets the files' lock go, while it is held
+let storeVersion; // the store's version of the files the folder holds
 // The console's whole text, the lines typed included, for the download.
 const transcript = new TabfuncConsoleFeed.Transcript();
 
@@ -57,9 +58,15 @@ function releaseFiles() {
 }
 
 // The store's files into the program's folder, as another tab may have
-// left them: each one the store holds, and none it does not.
+// left them: each one the store holds, and none it does not. Nothing is
+// read where the store's files are the version the folder already holds
+// (the program's files are read once a run, not once an answer). Called
+// with the files' lock held, so that no save comes between.
 async function readStore(fs) {
+  const now = await TabfuncStore.version();
+  if (now !== undefined && now === storeVersion) return;
   const files = await TabfuncStore.loadAll();
+  storeVersion = now;
   for (const name of TabfuncStore.names) {
     if (files.has(name)) {
       await fileFromBlob(fs, name, files.get(name));
@@ -156,7 +163,7 @@ async function keepChanged(fs) {
       kept.set(name, now);
     }
   }
-  await TabfuncStore.save(changed);
+  storeVersion = await TabfuncStore.save(changed);
 }
 
 // The next bytes typed, at most `size`, once there are any.
