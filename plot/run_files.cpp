@@ -80,10 +80,6 @@ std::uint64_t most_bytes(int n) {
     return least_bytes(n) + 12 * static_cast<std::uint64_t>(n);
 }
 
-Values table_values(const std::vector<double> &t) {
-    return Values(t);
-}
-
 // ---- Refusals naming a file ---------------------------------------------
 
 [[noreturn]] void refuse_reading(const char *name, int error) {
@@ -283,7 +279,7 @@ class Tabled {
   public:
     Tabled(const RunAnswers &a, OpenFile &file, std::vector<double> values)
         : values_(std::move(values)) {
-        const Values value = table_values(values_);
+        const Values value(values_);
         checked_ = std::async(
             side_by_side, [&a, &file, value] { compare(file.name, file.fd, 0, a.points, value); });
         drawn_ = std::async(side_by_side, [&a, value] {

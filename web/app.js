@@ -119,7 +119,7 @@
       own.postMessage({
         type: 'run',
         storeSpaceLeft: room,
-        shown: { head: TabfuncConsole.shownHead, tail: TabfuncConsole.shownTail },
+        shown: TabfuncConsole.shown,
       }),
     );
   }

@@ -105,11 +105,12 @@ self.TabfuncChunkedFiles = (() => {
     return parts;
   }
 
-  // A file at `path` made of `parts` (byte arrays), replacing any there.
-  function putFile(FS, path, parts) {
+  // A file at `path` made of `parts` (byte arrays, in an array or as they
+  // come from an async iterator), replacing any there.
+  async function putFile(FS, path, parts) {
     const stream = FS.open(path, 'w');
     try {
-      for (const part of parts) FS.write(stream, part, 0, part.length);
+      for await (const part of parts) FS.write(stream, part, 0, part.length);
     } finally {
       FS.close(stream);
     }

@@ -10,6 +10,7 @@ self.TabfuncConsole = class {
   // The beginning and the end shown of a long text, in characters.
   static shownHead = 100000;
   static shownTail = 50000;
+  static shown = { head: this.shownHead, tail: this.shownTail };
 
   // `newest`: a live region that is told only what came since it was last
   // told, summed up where that is long, not the whole console.
@@ -111,40 +112,25 @@ self.TabfuncConsole = class {
     this.transcript = blob;
   }
 
-  // A text kept earlier, shown as the run showed it: its beginning and
-  // end read from the Blob, what lies between only counted, a piece at a
-  // time, so that a long one is never in memory whole. It is the text the
-  // download gives.
+  // A text kept earlier, shown as the run showed it: read a piece at a
+  // time through the window a run's worker sends its output through, so
+  // that a long one is never in memory whole. It is the text the download
+  // gives.
   async showBlob(blob) {
-    const { counts } = TabfuncConsoleFeed;
+    const { OutputWindow, counts } = TabfuncConsoleFeed;
     // Cleared meanwhile (another run shown): nothing more of this one.
     const shown = this.generation;
-    const headBytes = 3 * TabfuncConsole.shownHead;
-    const tailBytes = 3 * TabfuncConsole.shownTail + 4;
-    const bytes = async (from, to) => new Uint8Array(await blob.slice(from, to).arrayBuffer());
-    const write = (text, gap) => this.generation === shown && this.writeBytes(1, text, gap);
-    // A character's start at or after `at`.
-    const start = async (at) => {
-      const next = await bytes(at, at + 4);
-      let i = 0;
-      while (i < next.length && (next[i] & 0xc0) === 0x80) ++i;
-      return at + i;
-    };
-    if (blob.size <= headBytes + tailBytes) {
-      write(await bytes(0, blob.size));
-    } else {
-      const headEnd = await start(headBytes);
-      const tailStart = await start(blob.size - tailBytes);
-      write(await bytes(0, headEnd));
-      const gap = { units: 0, lines: 0 };
-      const reader = blob.slice(headEnd, tailStart).stream().getReader();
-      for (let part = await reader.read(); !part.done; part = await reader.read()) {
-        const c = counts(part.value);
-        gap.units += c.units;
-        gap.lines += c.lines;
-      }
-      write(await bytes(tailStart, blob.size), gap);
+    const feed = OutputWindow.forConsole(
+      TabfuncConsole.shown,
+      (fd, bytes, skipped) => this.generation === shown && this.writeBytes(fd, bytes, skipped),
+      Infinity,
+    );
+    const reader = blob.stream().getReader();
+    for (let part = await reader.read(); !part.done; part = await reader.read()) {
+      const c = counts(part.value);
+      feed.write(1, part.value, c.units, c.lines);
     }
+    feed.flush();
     if (this.generation === shown) this.useTranscript(blob);
   }
 

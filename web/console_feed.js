@@ -134,6 +134,13 @@ self.TabfuncConsoleFeed = (() => {
       this.send = send;
     }
 
+    // The window for a console that shows `shown.head` characters of a
+    // long text's beginning and `shown.tail` of its end: at most 3 bytes of
+    // UTF-8 for each UTF-16 unit, and a character's start within 4 bytes.
+    static forConsole(shown, send, flushBytes) {
+      return new OutputWindow(3 * shown.head, 3 * shown.tail + 4, send, flushBytes);
+    }
+
     // A piece the program wrote to `fd`, of `units` characters and `lines`
     // line ends.
     write(fd, bytes, units, lines) {

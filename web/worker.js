@@ -66,15 +66,15 @@ async function readStore(fs) {
   const now = await TabfuncStore.version();
   if (now !== undefined && now === storeVersion) return;
   const files = await TabfuncStore.loadAll();
-  storeVersion = now;
   for (const name of TabfuncStore.names) {
     if (files.has(name)) {
-      await fileFromBlob(fs, name, files.get(name));
+      await TabfuncChunkedFiles.putFile(fs, name, partsOfBlob(files.get(name)));
     } else if (stamp(fs, name) !== null) {
       fs.unlink(name);
     }
     kept.set(name, stamp(fs, name));
   }
+  storeVersion = now;
 }
 
 self.onmessage = ({ data }) => {
@@ -129,20 +129,11 @@ function bytesOf(fs, name) {
   return TabfuncChunkedFiles.partsOf(fs, `${folder}/${name}`);
 }
 
-// A file made from a Blob the store keeps, read a part at a time, so that
-// the whole of it is never in memory twice.
-async function fileFromBlob(fs, name, blob) {
+// The bytes of a Blob the store keeps, a part at a time, so that the
+// whole of it is never in memory twice.
+async function* partsOfBlob(blob) {
   const reader = blob.stream().getReader();
-  const stream = fs.open(name, 'w');
-  try {
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      fs.write(stream, value, 0, value.length);
-    }
-  } finally {
-    fs.close(stream);
-  }
+  for (let part = await reader.read(); !part.done; part = await reader.read()) yield part.value;
 }
 
 // A module of the one program, its files kept in pieces.
@@ -183,9 +174,7 @@ async function run(storeSpaceLeft, shown) {
   const history = await TabfuncStore.runs();
   await transcript.toFile(new Set(history.map(([, record]) => record.consoleFile).filter(Boolean)));
   if (transcript.name) self.postMessage({ type: 'transcript-file', name: transcript.name });
-  // At most 3 bytes of UTF-8 for each UTF-16 unit, and a character's
-  // start within 4 bytes.
-  const output = new TabfuncConsoleFeed.OutputWindow(3 * shown.head, 3 * shown.tail + 4, (fd, bytes, skipped) =>
+  const output = TabfuncConsoleFeed.OutputWindow.forConsole(shown, (fd, bytes, skipped) =>
     self.postMessage({ type: 'out', fd, bytes, skipped }, [bytes.buffer]),
   );
   await holdFiles();
@@ -256,7 +245,7 @@ async function draw(runFs) {
   });
   plot.FS.mkdir(folder);
   plot.FS.chdir(folder);
-  for (const name of present) TabfuncChunkedFiles.putFile(plot.FS, name, bytesOf(runFs, name));
+  for (const name of present) await TabfuncChunkedFiles.putFile(plot.FS, name, bytesOf(runFs, name));
   const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
   if (status !== 0) {
     self.postMessage({ type: 'no-picture', message: errors.join('') });

@@ -138,17 +138,17 @@ char *shortest(char *first, double v, DecimalReader read) {
         std::memcpy(best, *found, 40);
         return true;
     };
+    // `best` holds the text of the length `hi` once a probe has found it.
     char best[40] = {};
     int lo = 0, hi = 16; // 17 digits always read back
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        char found[40];
-        if (reading_back(mid, found))
+        if (reading_back(mid, best))
             hi = mid;
         else
             lo = mid + 1;
     }
-    if (!reading_back(lo, best))
+    if (best[0] == '\0' && !reading_back(hi, best))
         std::snprintf(best, sizeof best, "%.16e", a);
 
     // Step 2: the same digits in fixed notation and in scientific, as

@@ -102,6 +102,6 @@ test('a file keeps its pieces through a rename, and its parts are views of them 
   FS.writeFile('/empty', new Uint8Array(0));
   assert.deepEqual(partsOf(FS, '/empty'), []);
   // Replaced by putFile, from parts of any sizes.
-  putFile(FS, '/table', [bytes(9), range(0, 10), new Uint8Array(0), bytes(8, 8)]);
+  await putFile(FS, '/table', [bytes(9), range(0, 10), new Uint8Array(0), bytes(8, 8)]);
   assert.deepEqual(FS.readFile('/table'), joined([bytes(9), range(0, 10), bytes(8, 8)]));
 });
