@@ -68,17 +68,14 @@ self.TabfuncStore = (() => {
     return request.result;
   }
 
-  // Keeps each [name, parts] of `entries` (parts: the file's bytes as an
-  // array of byte arrays, in order), all of them or none; the files'
+  // Keeps each [name, blob] of `entries`, all of them or none; the files'
   // version then, or the version unchanged where there is nothing to keep.
+  // The store has its own copy of each once this is done, and not before.
   async function save(entries) {
     if (entries.length === 0) return version();
-    // Copied at once, before anything is awaited: the parts may be views
-    // of memory that the caller goes on to change.
-    const blobs = entries.map(([name, parts]) => [name, new Blob(parts)]);
     const next = {};
     await inTransaction('files', 'readwrite', (store) => {
-      for (const [name, blob] of blobs) store.put(blob, name);
+      for (const [name, blob] of entries) store.put(blob, name);
       const request = store.get(versionKey);
       request.onsuccess = () => {
         next.value = (request.result || 0) + 1;
@@ -86,6 +83,33 @@ self.TabfuncStore = (() => {
       };
     });
     return next.value;
+  }
+
+  // Whether the store keeps its own copy of a File of the page's private
+  // storage (the origin private file system), so that the file may change
+  // or go once it is kept. A browser that keeps all of a page's storage in
+  // memory (a private window) keeps a reference to the file instead, which
+  // then reads nothing once the file is gone: there, the files are better
+  // kept in memory than on that storage, which is memory all the same.
+  async function copiesFiles() {
+    const key = '.probe';
+    try {
+      const root = await navigator.storage.getDirectory();
+      const name = `probe-${crypto.randomUUID()}`;
+      const handle = await root.getFileHandle(name, { create: true });
+      const writable = await handle.createWritable();
+      await writable.write('kept');
+      await writable.close();
+      const file = await handle.getFile();
+      await inTransaction('files', 'readwrite', (store) => store.put(file, key));
+      await root.removeEntry(name);
+      const request = await inTransaction('files', 'readonly', (store) => store.get(key));
+      return (await request.result.text()) === 'kept';
+    } catch {
+      return false;
+    } finally {
+      await inTransaction('files', 'readwrite', (store) => store.delete(key)).catch(() => {});
+    }
   }
 
   async function clear() {
@@ -120,5 +144,5 @@ self.TabfuncStore = (() => {
     await inTransaction('runs', 'readwrite', (store) => store.clear());
   }
 
-  return { names, loadAll, version, save, clear, runs, addRun, clearRuns };
+  return { names, loadAll, version, save, copiesFiles, clear, runs, addRun, clearRuns };
 })();

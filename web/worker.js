@@ -121,14 +121,6 @@ function stamp(fs, name) {
   }
 }
 
-// A file's bytes where the memory file system holds them, in its pieces,
-// not a copy of them (which readFile makes): whoever takes them copies them
-// once, the store into the Blob it keeps, tabfunc-plot's file system into
-// its own.
-function bytesOf(fs, name) {
-  return TabfuncChunkedFiles.partsOf(fs, `${folder}/${name}`);
-}
-
 // The bytes of a Blob the store keeps, a part at a time, so that the
 // whole of it is never in memory twice.
 async function* partsOfBlob(blob) {
@@ -136,10 +128,17 @@ async function* partsOfBlob(blob) {
   for (let part = await reader.read(); !part.done; part = await reader.read()) yield part.value;
 }
 
-// A module of the one program, its files kept in pieces.
+// The files of the page's private storage that the programs' files live
+// in, while there are any (chunked_files.js); null where there are none.
+let disk = null;
+// Enough for the five files, each with its new version beside it as it is
+// written, and tabfunc-plot's picture.
+const diskFiles = 12;
+
+// A module of the one program, its files on disk or in pieces.
 async function startModule(settings) {
   const module = await createTabfunc(settings);
-  TabfuncChunkedFiles.install(module.FS);
+  TabfuncChunkedFiles.install(module.FS, { disk });
   return module;
 }
 
@@ -150,7 +149,7 @@ async function keepChanged(fs) {
   for (const name of TabfuncStore.names) {
     const now = stamp(fs, name);
     if (now !== null && now !== kept.get(name)) {
-      changed.push([name, bytesOf(fs, name)]);
+      changed.push([name, await TabfuncChunkedFiles.blobOf(fs, `${folder}/${name}`)]);
       kept.set(name, now);
     }
   }
@@ -177,6 +176,7 @@ async function run(storeSpaceLeft, shown) {
   const output = TabfuncConsoleFeed.OutputWindow.forConsole(shown, (fd, bytes, skipped) =>
     self.postMessage({ type: 'out', fd, bytes, skipped }, [bytes.buffer]),
   );
+  if (await TabfuncStore.copiesFiles()) disk = await TabfuncChunkedFiles.DiskFiles.open(diskFiles);
   await holdFiles();
   let finished;
   const ended = new Promise((resolve) => (finished = resolve));
@@ -230,6 +230,7 @@ async function run(storeSpaceLeft, shown) {
   } catch (error) {
     self.postMessage({ type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` });
   }
+  if (disk) await disk.close();
 }
 
 // tabfunc-plot on the run's files, as a user would run it after the
@@ -245,7 +246,8 @@ async function draw(runFs) {
   });
   plot.FS.mkdir(folder);
   plot.FS.chdir(folder);
-  for (const name of present) await TabfuncChunkedFiles.putFile(plot.FS, name, bytesOf(runFs, name));
+  // The run's files, read where they are: tabfunc-plot only reads them.
+  for (const name of present) TabfuncChunkedFiles.lend(runFs, `${folder}/${name}`, plot.FS, name);
   const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
   if (status !== 0) {
     self.postMessage({ type: 'no-picture', message: errors.join('') });

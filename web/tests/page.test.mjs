@@ -4,6 +4,9 @@
 // the page in build-web/ and the native program in build/.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import * as page_ from './support.mjs';
 
@@ -456,53 +459,98 @@ test('opened once, the page runs offline', async () => {
   await context.close();
 });
 
+// The largest total of the worker's files on disk (its folder of the
+// page's private storage) seen until `ended` settles, polled as the run
+// goes; and whether any such file is left at the end.
+async function filesOnDisk(page, ended) {
+  const total = () =>
+    page.evaluate(async () => {
+      const root = await navigator.storage.getDirectory();
+      let scratch;
+      try {
+        scratch = await root.getDirectoryHandle('scratch');
+      } catch {
+        return { bytes: 0, files: 0 };
+      }
+      let bytes = 0;
+      let files = 0;
+      for await (const folder of scratch.values()) {
+        for await (const file of folder.values()) {
+          bytes += (await file.getFile()).size;
+          ++files;
+        }
+      }
+      return { bytes, files };
+    });
+  let done = false;
+  ended.finally(() => (done = true));
+  let largest = 0;
+  while (!done) {
+    largest = Math.max(largest, (await total()).bytes);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  await ended;
+  return { largest, left: (await total()).files };
+}
+
 test('the million-point run keeps the page responsive and writes the native files', async () => {
   const million = ['0', '1', '0.000001', '1', '0.0000005'];
-  const context = await browser.newContext({ acceptDownloads: true });
-  const page = await context.newPage();
-  // Every task of the main thread longer than 50 ms, as the browser
-  // reports it.
-  await page.addInitScript(() => {
-    self.longestTask = 0;
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) self.longestTask = Math.max(self.longestTask, entry.duration);
-    }).observe({ type: 'longtask', buffered: true });
-  });
-  await page.goto(server.address);
-  for (const text of million) await answer(page, text);
-  assert.match(await waitForEnd(page, page_.ended, 600000), /exit status 0; the picture is drawn/);
-  const longest = await page.evaluate(() => self.longestTask);
-  assert.ok(longest <= 200, `the main thread was blocked for ${longest} ms`);
+  // A profile on disk, as a student's browser has: the worker's files are
+  // then on disk, not in memory (a private context keeps them in memory).
+  const profile = mkdtempSync(join(tmpdir(), 'tabfunc-profile-'));
+  const context = await page_.browserWithProfile(profile);
+  try {
+    const page = await context.newPage();
+    // Every task of the main thread longer than 50 ms, as the browser
+    // reports it.
+    await page.addInitScript(() => {
+      self.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) self.longestTask = Math.max(self.longestTask, entry.duration);
+      }).observe({ type: 'longtask', buffered: true });
+    });
+    await page.goto(server.address);
+    for (const text of million) await answer(page, text);
+    const disk = await filesOnDisk(page, waitForEnd(page, page_.ended, 600000));
+    assert.match(await page.textContent('#status'), /exit status 0; the picture is drawn/);
+    // f1.txt alone is 34 MB; the worker removes its files once it is done.
+    assert.ok(disk.largest > 30e6, `the worker's files on disk came to ${disk.largest} bytes at most`);
+    assert.equal(disk.left, 0, "the worker's files left on disk");
+    const longest = await page.evaluate(() => self.longestTask);
+    assert.ok(longest <= 200, `the main thread was blocked for ${longest} ms`);
 
-  const native = runNative(million);
-  const hash = (bytes) => createHash('sha256').update(bytes).digest('hex');
-  for (const name of names)
-    assert.equal(hash(await download(page, name)), hash(native.files.get(name)), name);
-  // The console shows the listing's beginning and end, not its millions of
-  // lines, and counts exactly what lies between; its download is all of it.
-  const shown = await consoleText(page);
-  assert.ok(shown.length < 400000, `the console holds ${shown.length} characters`);
-  assert.ok(shown.startsWith(native.stdout.slice(0, 30)));
-  assert.ok(shown.endsWith(native.stdout.slice(-200)));
-  const whole = expectedConsole(native, million);
-  assert.equal(hash(await download(page, "the console's text")), hash(whole), "the console's text");
-  // Kept by the worker in a file of the page's private storage, not in memory.
-  const kept = await page.evaluate(async () => {
-    const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('consoles');
-    const sizes = [];
-    for await (const handle of folder.values()) sizes.push((await handle.getFile()).size);
-    return sizes;
-  });
-  assert.deepEqual(kept, [Buffer.byteLength(whole)]);
-  const gap = /\n\[… (\d+) characters \((\d+) lines\) not shown here: [^\]]*\]\n/.exec(shown);
-  assert.ok(gap, 'the console says what it does not show');
-  const rest = shown.slice(0, gap.index) + shown.slice(gap.index + gap[0].length);
-  const lineEnds = (text) => text.split('\n').length - 1;
-  assert.equal(Number(gap[1]) + rest.length, whole.length, 'the characters not shown');
-  assert.equal(Number(gap[2]) + lineEnds(rest), lineEnds(whole), 'the lines not shown');
-  // Reopened from the history, it shows the same, read from its file.
-  await page.locator('#history li').first().getByRole('button', { name: /^Reopen/ }).click();
-  await page.waitForFunction(() => /reopened from the history/.test(document.getElementById('status').textContent));
-  assert.equal(await consoleText(page), shown);
-  await context.close();
+    const native = runNative(million);
+    const hash = (bytes) => createHash('sha256').update(bytes).digest('hex');
+    for (const name of names)
+      assert.equal(hash(await download(page, name)), hash(native.files.get(name)), name);
+    // The console shows the listing's beginning and end, not its millions of
+    // lines, and counts exactly what lies between; its download is all of it.
+    const shown = await consoleText(page);
+    assert.ok(shown.length < 400000, `the console holds ${shown.length} characters`);
+    assert.ok(shown.startsWith(native.stdout.slice(0, 30)));
+    assert.ok(shown.endsWith(native.stdout.slice(-200)));
+    const whole = expectedConsole(native, million);
+    assert.equal(hash(await download(page, "the console's text")), hash(whole), "the console's text");
+    // Kept by the worker in a file of the page's private storage, not in memory.
+    const kept = await page.evaluate(async () => {
+      const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('consoles');
+      const sizes = [];
+      for await (const handle of folder.values()) sizes.push((await handle.getFile()).size);
+      return sizes;
+    });
+    assert.deepEqual(kept, [Buffer.byteLength(whole)]);
+    const gap = /\n\[… (\d+) characters \((\d+) lines\) not shown here: [^\]]*\]\n/.exec(shown);
+    assert.ok(gap, 'the console says what it does not show');
+    const rest = shown.slice(0, gap.index) + shown.slice(gap.index + gap[0].length);
+    const lineEnds = (text) => text.split('\n').length - 1;
+    assert.equal(Number(gap[1]) + rest.length, whole.length, 'the characters not shown');
+    assert.equal(Number(gap[2]) + lineEnds(rest), lineEnds(whole), 'the lines not shown');
+    // Reopened from the history, it shows the same, read from its file.
+    await page.locator('#history li').first().getByRole('button', { name: /^Reopen/ }).click();
+    await page.waitForFunction(() => /reopened from the history/.test(document.getElementById('status').textContent));
+    assert.equal(await consoleText(page), shown);
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
 });
