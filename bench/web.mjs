@@ -1,7 +1,8 @@
 // The web page's benchmark: what a student waits for and downloads.
 //
-//   node bench/web.mjs [RUNS]      (after make web and make programs;
-//                                   make bench-web runs both first)
+//   node bench/web.mjs [RUNS [ANSWERS]]   (after make web and make
+//                                          programs; make bench-web runs
+//                                          both first)
 //
 // Prints, each as the median of RUNS (default 5) in headless chromium
 // against the page served from build-web/, with a profile of its own on
@@ -15,8 +16,9 @@
 // - the picture of that run: from its exit status to the picture drawn,
 //   against the native tabfunc-plot's wall time on the same files;
 // - the memory: the growth of all the browser's processes' resident sets
-//   from Enter to the run's end (sampled every 20 ms), against the native
-//   program's peak resident set;
+//   from Enter, once they have settled after the page opened, to the run's
+//   end (sampled every 20 ms), against the native program's peak resident
+//   set;
 // - the same run in Firefox ESR, where it is installed: its time, its
 //   picture's and its memory against chromium's;
 // - the page's own code gzipped (-9): the module, its JavaScript and the
@@ -28,7 +30,8 @@ import { gzipSync } from 'node:zlib';
 import * as page_ from '../web/tests/support.mjs';
 
 const runs = Number(process.argv[2] || 5);
-const million = '0 1 0.000001 1 0.0000005';
+// The answers, all on one line: the million-point run's unless given.
+const million = process.argv[3] || '0 1 0.000001 1 0.0000005';
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The resident bytes of a process's descendants (Linux /proc), itself not
@@ -54,6 +57,22 @@ function residentTree(pid) {
   return total;
 }
 
+// Waits until the browser's processes have settled after the page opened:
+// their resident bytes moving by under 1 MB in a second (at most 15 s).
+// Chromium starts a spare renderer in the seconds after a page loads, for
+// the next navigation, which grows by some 30 MB with no run at all; a
+// student types a million-point dialogue seconds after the first prompt.
+async function settled() {
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 1000));
+  let last = residentTree(browserPid);
+  for (let waited = 0; waited < 15; ++waited) {
+    await pause();
+    const now = residentTree(browserPid);
+    if (Math.abs(now - last) < 1e6) return;
+    last = now;
+  }
+}
+
 const server = await page_.serve();
 // The browsers are children of this process, as the page's server is.
 const browserPid = process.pid;
@@ -68,6 +87,7 @@ async function chromiumRun(open) {
   await page.goto(server.address);
   await page.locator('#console input').waitFor();
   const firstPrompt = Date.now() - opened;
+  await settled();
   const before = residentTree(browserPid);
   let peak = before;
   const sampler = setInterval(() => (peak = Math.max(peak, residentTree(browserPid))), 20);
@@ -124,6 +144,7 @@ if (fox) {
     const page = await context.newPage();
     await page.goto(server.address);
     const input = await page.waitForSelector('#console input[data-waiting]');
+    await settled();
     const before = residentTree(browserPid);
     let peak = before;
     const sampler = setInterval(() => (peak = Math.max(peak, residentTree(browserPid))), 20);

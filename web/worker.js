@@ -202,7 +202,9 @@ async function run(storeSpaceLeft, shown) {
       return nextAnswer(size);
     },
     onExit: (status) => finished(status),
-    storeSpaceLeft,
+    // On disk, each byte of the files takes the room twice until the worker
+    // is done: once where the program writes it, once in the store.
+    storeSpaceLeft: disk && storeSpaceLeft > 0 ? Math.floor(storeSpaceLeft / 2) : storeSpaceLeft,
     // The runtime's own words, should it ever fail: on standard error.
     printErr(text) {
       const bytes = encoder.encode(text + '\n');

@@ -310,23 +310,40 @@ test('runs are kept in the history, reopened with one click, the oldest files dr
 // files need more is refused up front, in the program's words. f1.txt and
 // f2.txt of 1001 points need 4 bytes a line and the digits of the indices,
 // 4004 + 10 + 180 + 2700 + 4 = 6898 bytes at the least; 1000 are left.
-test('the disk check takes the room that the storage quota leaves', async () => {
-  const context = await browser.newContext();
-  await context.addInitScript(() => {
-    navigator.storage.estimate = async () => ({ quota: 50000, usage: 49000 });
-  });
-  const page = await context.newPage();
-  await page.goto(server.address);
-  for (const text of ['0', '1', '0.001']) await answer(page, text);
-  assert.match(await waitForEnd(page), /exit status 1/);
-  assert.ok(
-    (await consoleText(page)).endsWith(
-      'tabfunc: not enough disk space for the files of 1001 points: they need at least 6.9 kB where 1 kB are free; expected a larger step or a shorter interval\n',
-    ),
-    await consoleText(page),
-  );
-  assert.deepEqual(await listedFiles(page), ['No files yet.']);
-  await context.close();
+test('the disk check takes the room that the storage quota leaves, half of it where the files are on disk', async () => {
+  // 10 kB left: room for the 6898 bytes of 1001 points where the worker
+  // keeps the files in memory (a private context), not where it writes
+  // them to the page's storage as well as keeping them in the store.
+  const refusal = (free) =>
+    `tabfunc: not enough disk space for the files of 1001 points: they need at least 6.9 kB where ${free} kB are free; expected a larger step or a shorter interval\n`;
+  const profile = mkdtempSync(join(tmpdir(), 'tabfunc-profile-'));
+  for (const [where, open, room, refused] of [
+    ['in memory', () => browser.newContext(), 1000, refusal(1)],
+    ['in memory', () => browser.newContext(), 10000, null],
+    ['on disk', () => page_.browserWithProfile(profile), 10000, refusal(5)],
+  ]) {
+    const context = await open();
+    try {
+      await context.addInitScript((left) => {
+        navigator.storage.estimate = async () => ({ quota: 50000, usage: 50000 - left });
+      }, room);
+      const page = await context.newPage();
+      await page.goto(server.address);
+      for (const text of ['0', '1', '0.001']) await answer(page, text);
+      const text = () => consoleText(page);
+      if (refused) {
+        assert.match(await waitForEnd(page), /exit status 1/, `${where}, ${room} bytes left`);
+        assert.ok((await text()).endsWith(refused), `${where}, ${room} bytes left: ${await text()}`);
+        assert.deepEqual(await listedFiles(page), ['No files yet.']);
+      } else {
+        await page.waitForFunction(() => document.getElementById('console').textContent.includes('choose 1 - sum'));
+        assert.ok(!(await text()).includes('not enough disk space'), `${where}, ${room} bytes left: ${await text()}`);
+      }
+    } finally {
+      await context.close();
+    }
+  }
+  rmSync(profile, { recursive: true, force: true });
 });
 
 test('two tabs running at once each add their block to Interpol.txt', async () => {
