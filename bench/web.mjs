@@ -57,6 +57,10 @@ function residentTree(pid) {
   return total;
 }
 
+const server = await page_.serve();
+// The browsers are children of this process, as the page's server is.
+const browserPid = process.pid;
+
 // Waits until the browser's processes have settled after the page opened:
 // their resident bytes moving by under 1 MB in a second (at most 15 s).
 // Chromium starts a spare renderer in the seconds after a page loads, for
@@ -72,10 +76,6 @@ async function settled() {
     last = now;
   }
 }
-
-const server = await page_.serve();
-// The browsers are children of this process, as the page's server is.
-const browserPid = process.pid;
 
 // One million-point run in a context that `open()` gives ({context,
 // close}): the first prompt's time, the run's, its picture's and the

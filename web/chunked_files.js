@@ -266,24 +266,15 @@ self.TabfuncChunkedFiles = (() => {
   }
 
   // The file at `path` as a Blob, as it is now: a file on disk as the
-  // browser's File of it, which is read from the disk when it is used; a
-  // file in pieces copied into the Blob. The file must not change until
-  // whoever takes the Blob has read it (the store: its transaction's end).
+  // browser's File of it (the file on disk is the file's bytes and nothing
+  // more), which is read from the disk when it is used; a file in pieces
+  // copied into the Blob. The file must not change until whoever takes the
+  // Blob has read it (the store: its transaction's end).
   async function blobOf(FS, path) {
     const node = FS.lookupPath(path).node;
-    const entry = node.disk;
-    if (!entry) return new Blob(partsOf(FS, path));
-    entry.access.flush();
-    let file;
-    try {
-      file = await entry.fileHandle.getFile();
-    } catch {
-      // A browser that gives no File of a file held open.
-      entry.access.close();
-      file = await entry.fileHandle.getFile();
-      entry.access = await entry.fileHandle.createSyncAccessHandle();
-    }
-    return file.size === node.usedBytes ? file : file.slice(0, node.usedBytes);
+    if (!node.disk) return new Blob(partsOf(FS, path));
+    node.disk.access.flush();
+    return node.disk.fileHandle.getFile();
   }
 
   // The file at `fromPath` of one module, at `toPath` of another, with the
