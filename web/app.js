@@ -77,8 +77,12 @@
           transcriptFile = data.name;
           consoleView.fromWorker();
           break;
+        case 'transcript-dropped':
+          transcriptFile = null;
+          consoleView.notKept();
+          break;
         case 'transcript':
-          consoleView.useTranscript(data.blob);
+          if (data.blob) consoleView.useTranscript(data.blob);
           break;
         case 'waiting':
           say('Waiting for the run in another tab of this page to finish with the files.');

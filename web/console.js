@@ -37,6 +37,7 @@ self.TabfuncConsole = class {
     this.generation = (this.generation || 0) + 1; // which text the console shows
     this.transcript = null; // a Blob of the text up to `chunks`, if any
     this.keeping = true; // whether what is written is kept in `chunks`
+    this.wholeKept = true; // whether all of the text is kept, or only what is shown
     this.chunks = []; // the text (after the transcript), in pieces
     this.pending = []; // [kind, text] not yet shown
     this.headChars = 0;
@@ -100,6 +101,17 @@ self.TabfuncConsole = class {
     this.transcript = blob;
     this.chunks = [];
     this.keeping = true;
+  }
+
+  // The run's worker could not keep the whole text (the storage had no
+  // room for it beside the files): what the console shows is all there is.
+  notKept() {
+    this.wholeKept = false;
+    this.transcript = null;
+    this.chunks = [];
+    this.keeping = false;
+    if (this.tailMode) this.tailChanged = true; // the words of what is not shown
+    this.schedule();
   }
 
   // A stopped run's worker is gone: the console keeps what comes after,
@@ -170,7 +182,9 @@ self.TabfuncConsole = class {
       for (const [kind, text] of this.tail) append(this.tailPart, kind, text);
       this.omitted.textContent =
         `\n[… ${this.omittedChars} characters (${this.omittedLines} lines) not shown here: ` +
-        "download the console's text for all of it …]\n";
+        (this.wholeKept
+          ? "download the console's text for all of it …]\n"
+          : "the browser's storage had no room to keep them beside the files …]\n");
     }
     this.element.scrollTop = this.element.scrollHeight;
   }
@@ -283,8 +297,13 @@ self.TabfuncConsole = class {
     this.input = null;
   }
 
-  // All of the text, answers and messages included.
+  // All of the text, answers and messages included; where it could not be
+  // kept, what is shown.
   blob() {
+    if (!this.wholeKept) {
+      this.flush();
+      return new Blob([this.element.textContent], { type: 'text/plain' });
+    }
     return new Blob(this.transcript ? [this.transcript, ...this.chunks] : this.chunks, { type: 'text/plain' });
   }
 };

@@ -28,11 +28,14 @@ self.TabfuncConsoleFeed = (() => {
       }
     }
 
-    constructor() {
+    // `onDropped()`: called once, should the text give way (`giveWay`).
+    constructor(onDropped = () => {}) {
       this.handle = null;
       this.name = null; // the file's, once there is one
       this.size = 0; // bytes in the file
       this.pieces = []; // the rest, in memory
+      this.dropped = false; // given way: nothing more is kept
+      this.onDropped = onDropped;
     }
 
     // Moves to a file, where the browser gives one; what was written
@@ -72,20 +75,39 @@ self.TabfuncConsoleFeed = (() => {
 
     // `bytes` may be a view that changes after the call: copied here.
     write(bytes) {
-      if (this.handle && this.pieces.length === 0) {
+      if (this.dropped) return;
+      if (this.handle) {
+        let written = 0;
         try {
-          const written = this.handle.write(bytes, { at: this.size });
-          this.size += written;
-          if (written === bytes.length) return;
-          bytes = bytes.subarray(written);
+          written = this.handle.write(bytes, { at: this.size });
         } catch {
-          // No room left for the file: the rest in memory.
+          // No room: as a short write.
         }
+        this.size += written;
+        if (written < bytes.length) this.giveWay();
+        return;
       }
       this.pieces.push(bytes.slice());
     }
 
-    // All of it, as a Blob; nothing more can be written.
+    // The storage has no room for both the programs' files and this text:
+    // the text gives way. A file of it is emptied and nothing more is kept
+    // (the console still shows its beginning and its end); held in memory,
+    // it takes none of the storage's room, and stays. Whether it gave way.
+    giveWay() {
+      if (!this.handle) return false;
+      if (!this.dropped) {
+        this.dropped = true;
+        this.handle.truncate(0);
+        this.handle.flush();
+        this.size = 0;
+        this.onDropped();
+      }
+      return true;
+    }
+
+    // All of it, as a Blob, or null where it gave way; nothing more can be
+    // written.
     async blob() {
       let parts = this.pieces;
       if (this.handle) {
@@ -94,7 +116,7 @@ self.TabfuncConsoleFeed = (() => {
         this.handle = null;
         parts = [await this.fileHandle.getFile(), ...parts];
       }
-      return new Blob(parts, { type: 'text/plain' });
+      return this.dropped ? null : new Blob(parts, { type: 'text/plain' });
     }
   }
 

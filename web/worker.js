@@ -13,9 +13,11 @@
 // {type: 'out', fd, bytes, skipped} as the program writes, what the
 // console shows of it (console_feed.js); {type: 'waiting'} while another
 // tab's run has the files; {type: 'prompt'} when it waits for an answer
-// (its prompt is written by then); at the end {type: 'transcript', blob},
-// the console's whole text, and {type: 'exit', status}; then {type:
-// 'picture', picture, report} or {type: 'no-picture', message}.
+// (its prompt is written by then); {type: 'transcript-dropped'} should
+// the storage have no room for that text beside the files; at the end
+// {type: 'transcript', blob}, the console's whole text (null where it was
+// dropped), and {type: 'exit', status}; then {type: 'picture', picture,
+// report} or {type: 'no-picture', message}.
 //
 // The store is one folder for every tab of the page: the run holds its
 // lock (navigator.locks) while it works, and lets it go while it waits for
@@ -34,7 +36,7 @@ const kept = new Map(); // name -> the stamp of the version the store holds
 let letGo = null; // lets the files' lock go, while it is held
 let storeVersion; // the store's version of the files the folder holds
 // The console's whole text, the lines typed included, for the download.
-const transcript = new TabfuncConsoleFeed.Transcript();
+const transcript = new TabfuncConsoleFeed.Transcript(() => self.postMessage({ type: 'transcript-dropped' }));
 
 // Holds the lock on the store's files, once no other tab's run has it;
 // says so when it must wait. Where the browser has no locks, at once.
@@ -144,16 +146,32 @@ async function startModule(settings) {
 
 // Keeps in the store every file the run has changed since it was last
 // kept: whole files, as the program left them when it asked or ended.
+// Where the storage has no room for them, the console's whole text, which
+// shares that room, gives way to them (the files are the run's work; the
+// console still shows the text's beginning and end), and they are kept
+// again.
 async function keepChanged(fs) {
+  try {
+    await keepFiles(fs);
+  } catch (error) {
+    if (!(error && error.name === 'QuotaExceededError' && transcript.giveWay())) throw error;
+    await keepFiles(fs);
+  }
+}
+
+async function keepFiles(fs) {
   const changed = [];
+  const stamps = [];
   for (const name of TabfuncStore.names) {
     const now = stamp(fs, name);
     if (now !== null && now !== kept.get(name)) {
       changed.push([name, await TabfuncChunkedFiles.blobOf(fs, `${folder}/${name}`)]);
-      kept.set(name, now);
+      stamps.push([name, now]);
     }
   }
   storeVersion = await TabfuncStore.save(changed);
+  // Only once they are in: a save that failed kept nothing.
+  for (const [name, now] of stamps) kept.set(name, now);
 }
 
 // The next bytes typed, at most `size`, once there are any.

@@ -75,3 +75,58 @@ test('the output is sent as its beginning, then ends that follow exact counts of
   }
   assert.equal(at, input.length, 'the output ends with what was last sent');
 });
+
+// The console's whole text gives way where the storage has no room for it:
+// a file of it that takes fewer bytes than it is given is emptied, and
+// nothing more is kept; held in memory, it takes none of that room, and a
+// call to give way keeps it.
+test("the console's whole text gives way to the files where the storage has no room", async () => {
+  const { Transcript } = globalThis.TabfuncConsoleFeed;
+  // A file of the page's private storage with room for `room` bytes.
+  const onDisk = (room) => {
+    const file = { bytes: new Uint8Array(0), closed: false };
+    file.handle = {
+      write(bytes, { at }) {
+        const taken = Math.max(0, Math.min(bytes.length, room - at));
+        const grown = new Uint8Array(Math.max(file.bytes.length, at + taken));
+        grown.set(file.bytes);
+        grown.set(bytes.subarray(0, taken), at);
+        file.bytes = grown;
+        return taken;
+      },
+      truncate(size) {
+        file.bytes = file.bytes.slice(0, size);
+      },
+      flush() {},
+      close() {
+        file.closed = true;
+      },
+    };
+    return file;
+  };
+  const text = async (blob) => (blob === null ? null : Buffer.from(await blob.arrayBuffer()).toString());
+  const write = (t, s) => t.write(encoder.encode(s));
+  for (const [what, room, giveWay, kept, dropped] of [
+    ['a file with room', 100, false, 'abcdefgh', 0],
+    ['a file with room, asked to give way', 100, true, null, 1],
+    ['a file that fills up', 6, false, null, 1],
+    ['in memory, asked to give way', null, true, 'abcdefgh', 0],
+  ]) {
+    let calls = 0;
+    const t = new Transcript(() => ++calls);
+    const file = room === null ? null : onDisk(room);
+    if (file) {
+      t.handle = file.handle;
+      t.fileHandle = { getFile: async () => new Blob([file.bytes]) };
+    }
+    write(t, 'abcd');
+    if (giveWay) assert.equal(t.giveWay(), file !== null, what);
+    write(t, 'efgh');
+    assert.equal(await text(await t.blob()), kept, what);
+    assert.equal(calls, dropped, what);
+    if (file) {
+      assert.equal(file.bytes.length, kept === null ? 0 : kept.length, `${what}: bytes left in the file`);
+      assert.ok(file.closed, what);
+    }
+  }
+});

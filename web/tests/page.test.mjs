@@ -346,6 +346,52 @@ test('the disk check takes the room that the storage quota leaves, half of it wh
   rmSync(profile, { recursive: true, force: true });
 });
 
+// The console's whole text shares the storage's room with the files: where
+// the room holds only one of them, the text gives way, and the files are
+// kept. The store here refuses a save, as a full quota does, while the
+// console's text takes any of the room (a private window's quota is of
+// this kind: its estimate says 10 GB, and a save of 1.2 GB beside 1.5 GB of
+// text fails). 10001 points: a console of some 650 kB, only its beginning
+// and end shown.
+test("where the storage has room for the files or the console's whole text, the text gives way", async () => {
+  const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
+  try {
+    await context.route(/\/store\.js$/, async (route) => {
+      const response = await route.fetch();
+      const full = `
+        const realSave = TabfuncStore.save;
+        TabfuncStore.save = async (entries) => {
+          const consoles = await (await navigator.storage.getDirectory()).getDirectoryHandle('consoles', { create: true });
+          for await (const [, handle] of consoles.entries())
+            if (entries.length > 0 && (await handle.getFile()).size > 0) throw new DOMException('no room', 'QuotaExceededError');
+          return realSave(entries);
+        };`;
+      await route.fulfill({ response, body: (await response.text()) + full });
+    });
+    const page = await context.newPage();
+    await page.goto(server.address);
+    const answers = ['0', '1', '0.0001', '1', '0.00005'];
+    for (const text of answers) await answer(page, text);
+    assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+    const native = runNative(answers);
+    for (const name of names) assert.ok((await download(page, name)).equals(native.files.get(name)), name);
+    const shown = await consoleText(page);
+    assert.match(shown, /\[… \d+ characters \(\d+ lines\) not shown here: the browser's storage had no room to keep them beside the files …\]/);
+    // What the console shows is all that is left of the text, and what its
+    // download gives; no file of it takes any room.
+    assert.equal(String(await download(page, "the console's text")), shown);
+    const left = await page.evaluate(async () => {
+      const consoles = await (await navigator.storage.getDirectory()).getDirectoryHandle('consoles');
+      let bytes = 0;
+      for await (const [, handle] of consoles.entries()) bytes += (await handle.getFile()).size;
+      return bytes;
+    });
+    assert.equal(left, 0);
+  } finally {
+    await context.close();
+  }
+});
+
 test('two tabs running at once each add their block to Interpol.txt', async () => {
   const context = await browser.newContext({ acceptDownloads: true });
   const first = await context.newPage();
@@ -491,11 +537,17 @@ async function filesOnDisk(page, ended) {
       }
       let bytes = 0;
       let files = 0;
-      for await (const folder of scratch.values()) {
-        for await (const file of folder.values()) {
-          bytes += (await file.getFile()).size;
-          ++files;
+      // The worker may remove its folder while it is read: what is gone by
+      // then counts as nothing.
+      try {
+        for await (const folder of scratch.values()) {
+          for await (const file of folder.values()) {
+            bytes += (await file.getFile()).size;
+            ++files;
+          }
         }
+      } catch (error) {
+        if (error.name !== 'NotFoundError') throw error;
       }
       return { bytes, files };
     });
