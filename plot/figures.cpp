@@ -5,6 +5,7 @@
 #include "arith/extended.h"
 #include "arith/sine.h"
 #include "table/grid.h"
+#include "text/numtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -278,7 +279,7 @@ ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &re
         const double x = abscissa(answers.begin, answers.new_step, i);
         if (x > r.last_old_x)
             ++r.past_last;
-        const double y = as_shown(resampled(i));
+        const double y = shown_value(resampled(i));
         if (!finite(y))
             continue;
         const double e = drawn_exact(op, x);
@@ -305,7 +306,7 @@ ResamplingFigures resampling_figures(const RunAnswers &answers, const Values &re
     r.largest_error = -1;
     for (const Candidate &c : candidates) {
         const double x = abscissa(answers.begin, answers.new_step, c.i);
-        const double y = as_shown(resampled(c.i));
+        const double y = shown_value(resampled(c.i));
         const long double e = exact(op, x);
         const long double error = std::fabs(y - e);
         if (error > r.largest_error) {

@@ -22,8 +22,6 @@
 #include "table/slices.h"
 #include "table/table_line.h"
 #include "tasks.h"
-#include "text/decimal.h"
-#include "text/numtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,15 +351,6 @@ std::vector<double> table(int n) {
 }
 
 } // namespace
-
-double as_shown(double v) {
-    if (!std::isfinite(v))
-        return v;
-    char text[number_text_max];
-    Decimal d;
-    d.read(std::string_view(text, static_cast<std::size_t>(write_number(text, v) - text)));
-    return d.value();
-}
 
 Values RunTables::resampled() const {
     return Values(resampled_values);

@@ -42,7 +42,4 @@ struct RunTables {
 // before any table is made; and tables whose memory the system has not.
 RunTables read_run(const RunAnswers &answers);
 
-// A value as its file shows it, to six significant digits.
-double as_shown(double v);
-
 } // namespace tabfunc::plot

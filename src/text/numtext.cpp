@@ -43,6 +43,15 @@ char *write_number(char *out, double v) {
     return number_text(v).put(out);
 }
 
+double shown_value_reference(double v) {
+    if (!std::isfinite(v))
+        return v;
+    char text[number_text_max];
+    Decimal d;
+    d.read(std::string_view(text, static_cast<std::size_t>(write_number(text, v) - text)));
+    return d.value();
+}
+
 std::string shortest_text(double v) {
     char text[64];
     // The program's own reader where the texts are tried one by one.

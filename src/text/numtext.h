@@ -29,6 +29,14 @@ int write_number_twice(double v, char *a, char *b);
 // write_number's faster paths must match.
 char *write_number_reference(char *out, double v);
 
+// The double nearest to the text write_number gives `v`, ties to even:
+// what a reader of the files gets back. `v` itself where it is not finite.
+double shown_value(double v);
+
+// The same, by writing the text and reading it back: the definition that
+// shown_value's faster path must match.
+double shown_value_reference(double v);
+
 // The shortest text that reads back as `v`, for numbers in messages: six
 // digits could make a count of 2147483648 look like one within the limit.
 std::string shortest_text(double v);

@@ -6,6 +6,7 @@
 #include "text/number_words.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -264,9 +265,10 @@ inline u128 lay_out(unsigned digits, int x, int &size) {
     return low_bytes(m, mantissa) | u128{exponent} << (8 * mantissa);
 }
 
-// The text of a value the fast path covers, with a leading '-' for a
-// negative one; false where only to_chars can be sure.
-inline bool fast_text(double v, u128 &text, int &size) {
+// The six digits of |v| that %g writes, as q in [10^5, 10^6), and their
+// decimal exponent x: the text's value is q * 10^(x - 5). False where only
+// to_chars can be sure.
+inline bool fast_digits(double v, std::uint64_t &digits, int &exponent) {
     const std::uint64_t bits = tabfunc::bit_cast<std::uint64_t>(v);
     const int e2 = static_cast<int>(bits >> 52 & 0x7ff) - 1023;
     if (e2 < min_fast_e2 || e2 > max_fast_e2) // also zeros, subnormals, inf, nan
@@ -298,12 +300,65 @@ inline bool fast_text(double v, u128 &text, int &size) {
         q = 100000;
         ++x;
     }
+    digits = q;
+    exponent = x;
+    return true;
+}
+
+// The text of a value the fast path covers, with a leading '-' for a
+// negative one; false where only to_chars can be sure.
+inline bool fast_text(double v, u128 &text, int &size) {
+    std::uint64_t q;
+    int x;
+    if (!fast_digits(v, q, x))
+        return false;
     text = lay_out(static_cast<unsigned>(q), x, size);
-    if (bits >> 63) {
+    if (std::signbit(v)) {
         text = text << 8 | '-';
         ++size;
     }
     return true;
+}
+
+// The double nearest to q * 10^k, for q < 10^6 and k within the decimal
+// exponents fast_digits gives less five (-27 to 15): in exact integers, so
+// that no platform's rounding of a product or a quotient enters.
+// q * 10^k = (q * 5^a / 5^b) * 2^k with a = max(k, 0), b = max(-k, 0); the
+// quotient, scaled by 2^s to 55 or 56 bits, is cut to 53 with the bits
+// below and the remainder deciding the rounding.
+// - Range: the numerator stays below 2^(55 + 63), as 5^b < 2^63 and
+//   q * 5^a < 2^55; the values lie between 1e-22 and 1.5e20, always normal.
+// - Ties: none arises. For k >= 0, q * 5^k has at most 53 bits wherever
+//   the value is below 2^67, and is exact; for k < 0 the quotient is a
+//   whole number of at most 20 bits where 5^b divides q, and has an
+//   endless binary expansion where it does not. The rounding still sends
+//   a tie to even, as reading the text does.
+// - A carry out of the 53 bits makes the next power of two.
+inline double nearest_double(std::uint64_t q, int k, bool negative) {
+    const std::uint64_t n = k >= 0 ? q * pow5(k) : q;
+    const std::uint64_t d = k >= 0 ? 1 : pow5(-k);
+    const int s = 55 - (std::bit_width(n) - std::bit_width(d));
+    u128 quotient = static_cast<u128>(n) << s;
+    bool inexact = false;
+    if (d != 1) {
+        const u128 whole = quotient / d;
+        inexact = quotient - whole * d != 0;
+        quotient = whole;
+    }
+    const auto wide = static_cast<std::uint64_t>(quotient); // 2^54 <= wide < 2^56
+    const int drop = std::bit_width(wide) - 53;
+    std::uint64_t m = wide >> drop;
+    const std::uint64_t rest = wide & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    m += rest > half || (rest == half && (inexact || (m & 1) != 0));
+    int e = drop - s + k; // the value is m * 2^e
+    if (m == two53) {
+        m >>= 1;
+        ++e;
+    }
+    const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
+    return tabfunc::bit_cast<double>(static_cast<std::uint64_t>(negative) << 63 | biased << 52 |
+                                     (m - two52));
 }
 
 } // namespace
@@ -319,6 +374,14 @@ inline int text_of(double v, u128 &text) {
     size = static_cast<int>(write_number_reference(buffer, v) - buffer);
     std::memcpy(&text, buffer, 16);
     return size;
+}
+
+double shown_value(double v) {
+    std::uint64_t q;
+    int x;
+    if (!fast_digits(v, q, x))
+        return shown_value_reference(v);
+    return nearest_double(q, x - 5, std::signbit(v));
 }
 
 NumberText number_text(double v) {

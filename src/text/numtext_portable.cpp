@@ -21,6 +21,10 @@ NumberText number_text(double v) {
     return text;
 }
 
+double shown_value(double v) {
+    return shown_value_reference(v);
+}
+
 int write_number_twice(double v, char *a, char *b) {
     const NumberText text = number_text(v);
     text.put(a);

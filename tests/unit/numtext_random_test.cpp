@@ -1,8 +1,9 @@
 // write_number against write_number_reference (std::to_chars) on millions
 // of doubles, chosen where a fast formatter goes wrong: anywhere in the bit
 // space, in the ranges the tables hold, at powers of ten and the six-digit
-// carries, at and next to exact ties, among subnormals and at the extremes.
-// The seed is fixed, so a failure repeats; it is reported with %a.
+// carries, at and next to exact ties, among subnormals and at the extremes;
+// and on each, shown_value against shown_value_reference (the text read
+// back). The seed is fixed, so a failure repeats; it is reported with %a.
 #include "compat/std_compat.h"
 #include "test_support.h"
 #include "text/number_words.h"
@@ -64,10 +65,15 @@ class Checker {
         char word_text[16];
         std::memcpy(word_text, &words.lo, 8);
         std::memcpy(word_text + 8, &words.hi, 8);
+        const double shown = tabfunc::shown_value(v);
+        const double shown_ref = tabfunc::shown_value_reference(v);
+        const bool same_shown = tabfunc::bit_cast<std::uint64_t>(shown) ==
+                                    tabfunc::bit_cast<std::uint64_t>(shown_ref) ||
+                                (std::isnan(shown) && std::isnan(shown_ref));
         if (fast_end - fast == ref_end - ref &&
             std::memcmp(fast, ref, static_cast<std::size_t>(ref_end - ref)) == 0 &&
             words.size() == ref_end - ref &&
-            std::memcmp(word_text, ref, static_cast<std::size_t>(ref_end - ref)) == 0)
+            std::memcmp(word_text, ref, static_cast<std::size_t>(ref_end - ref)) == 0 && same_shown)
             return;
         if (++failures_ <= 20) {
             char hex[64];
@@ -75,7 +81,8 @@ class Checker {
             ADD_FAILURE() << hex << ": write_number gives \"" << std::string(fast, fast_end)
                           << "\", number_text \""
                           << std::string(word_text, static_cast<std::size_t>(words.size() & 15))
-                          << "\", to_chars \"" << std::string(ref, ref_end) << "\"";
+                          << "\", to_chars \"" << std::string(ref, ref_end) << "\"; read back "
+                          << shown << ", by the text " << shown_ref;
         }
     }
 
@@ -191,6 +198,25 @@ TEST(NumberTextRandom, NearTies) {
         int p = below(gen, 640) - 330;
         std::snprintf(text, sizeof text, "%d.%05d5e%d", n / 100000, n % 100000, p);
         c.check_around(parse(text), 2);
+    }
+}
+
+// Every six-digit text q * 10^k at the ends of the scales read back
+// without text: 10^-27, which divides by the largest power of five, and
+// 10^13 to 10^15, whose products q * 5^k have the most bits (beyond 2^67
+// the text is read back). The double nearest such a text shows that text,
+// so it reads back as itself.
+TEST(NumberTextRandom, ShownValuesAtEveryScaleEnd) {
+    Checker c;
+    char text[64];
+    for (const int k : {-27, 13, 14, 15}) {
+        for (int q = 100000; q < 1000000; q += static_cast<int>(scale)) {
+            std::snprintf(text, sizeof text, "%de%d", q, k);
+            const double v = parse(text);
+            c.check(v);
+            if (tabfunc::shown_value(v) != v)
+                ADD_FAILURE() << text << " reads back as " << tabfunc::shown_value(v);
+        }
     }
 }
 
