@@ -180,11 +180,15 @@ self.TabfuncConsole = class {
       this.tailChanged = false;
       this.tailPart.replaceChildren();
       for (const [kind, text] of this.tail) append(this.tailPart, kind, text);
+      // Words only where something is left out: a text a little longer
+      // than the beginning shown is shown whole.
       this.omitted.textContent =
-        `\n[… ${this.omittedChars} characters (${this.omittedLines} lines) not shown here: ` +
-        (this.wholeKept
-          ? "download the console's text for all of it …]\n"
-          : "the browser's storage had no room to keep them beside the files …]\n");
+        this.omittedChars === 0
+          ? ''
+          : `\n[… ${this.omittedChars} characters (${this.omittedLines} lines) not shown here: ` +
+            (this.wholeKept
+              ? "download the console's text for all of it …]\n"
+              : "the browser's storage had no room to keep them beside the files …]\n");
     }
     this.element.scrollTop = this.element.scrollHeight;
   }

@@ -92,6 +92,21 @@ test('the typical run, typed answer by answer, writes the files of the native pr
   await context.close();
 });
 
+// The console shows its first 100,000 characters and its last 50,000: a
+// text of 114,567 characters (801 points, and 1251 on the new grid), more
+// than the beginning and less than both, is shown whole, with no words of
+// anything left out.
+test('a console text longer than its shown beginning and shorter than the beginning and end is shown whole', async () => {
+  const { page, context } = await openPage(browser, server.address);
+  const answers = ['0', '1', '0.0008', '1', '0.0008'];
+  for (const text of answers) await answer(page, text);
+  assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+  const whole = expectedConsole(runNative(answers), answers);
+  assert.ok(whole.length > 100000 && whole.length < 150000, `${whole.length} characters`);
+  assert.equal(await consoleText(page), whole);
+  await context.close();
+});
+
 test('a refused answer shows the one-line message, and NOOOOO ends a run', async () => {
   const { page, context } = await openPage(browser, server.address);
   const refused = ['0', 'one'];
