@@ -93,16 +93,15 @@ self.TabfuncConsoleFeed = (() => {
     // The storage has no room for both the programs' files and this text:
     // the text gives way. A file of it is emptied and nothing more is kept
     // (the console still shows its beginning and its end); held in memory,
-    // it takes none of the storage's room, and stays. Whether it gave way.
+    // it takes none of the storage's room, and stays. Whether it made room
+    // (once at most).
     giveWay() {
-      if (!this.handle) return false;
-      if (!this.dropped) {
-        this.dropped = true;
-        this.handle.truncate(0);
-        this.handle.flush();
-        this.size = 0;
-        this.onDropped();
-      }
+      if (!this.handle || this.dropped) return false;
+      this.dropped = true;
+      this.handle.truncate(0);
+      this.handle.flush();
+      this.size = 0;
+      this.onDropped();
       return true;
     }
 

@@ -122,6 +122,8 @@ test("the console's whole text gives way to the files where the storage has no r
     write(t, 'abcd');
     if (giveWay) assert.equal(t.giveWay(), file !== null, what);
     write(t, 'efgh');
+    // Given way once, or held in memory: no more room to make.
+    if (kept === null || file === null) assert.equal(t.giveWay(), false, what);
     assert.equal(await text(await t.blob()), kept, what);
     assert.equal(calls, dropped, what);
     if (file) {
