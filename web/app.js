@@ -263,6 +263,8 @@
       sizes,
       console: consoleFile ? null : text,
       consoleFile,
+      // Only what the console showed, where the whole text gave way.
+      consoleShownOnly: !consoleView.wholeKept,
       files: Object.fromEntries(files),
     };
     let room = Infinity;
@@ -352,7 +354,8 @@
     shareLink.href = `#answers=${encodeURIComponent(run.answers)}`;
     shareLink.hidden = run.answers === '';
     const text = run.consoleFile ? await TabfuncConsoleFeed.Transcript.file(run.consoleFile) : run.console;
-    if (text) await consoleView.showBlob(text);
+    if (text && run.consoleShownOnly) await consoleView.showAsShown(text);
+    else if (text) await consoleView.showBlob(text);
     else consoleView.write("(this run's console text was not kept)\n", 'out');
     consoleView.flush();
     say(`Showing the run of ${when(run.time)} (exit status ${run.status}), reopened from the history.`);

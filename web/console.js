@@ -146,6 +146,15 @@ self.TabfuncConsole = class {
     if (this.generation === shown) this.useTranscript(blob);
   }
 
+  // A text kept as a console showed it, where the whole text gave way: at
+  // most the beginning and end shown and the line between, shown as it is,
+  // not cut again.
+  async showAsShown(blob) {
+    const text = await blob.text();
+    this.notKept();
+    append(this.headPart, 'out', text);
+  }
+
   // Whether the whole text is the worker's transcript alone.
   onlyTranscript() {
     return this.transcript !== null && this.chunks.length === 0;

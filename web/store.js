@@ -6,8 +6,10 @@
 //
 // Beside them, the history of runs: for each, its answers, when it ended,
 // its exit status, its console's text (a Blob, or `consoleFile`, the name
-// of the file the worker wrote it to: console_feed.js), its files' sizes
-// and, while the browser's quota allows, the files as the run left them.
+// of the file the worker wrote it to: console_feed.js; `consoleShownOnly`
+// where the whole text gave way and the Blob is what the console showed),
+// its files' sizes and, while the browser's quota allows, the files as the
+// run left them.
 self.TabfuncStore = (() => {
   const names = self.TabfuncRunFiles; // run_files.js, made by the build
 

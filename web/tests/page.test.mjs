@@ -402,6 +402,11 @@ test("where the storage has room for the files or the console's whole text, the 
       return bytes;
     });
     assert.equal(left, 0);
+    // Reopened from the history, it shows the same, not cut again.
+    await page.locator('#history li').first().getByRole('button', { name: /^Reopen/ }).click();
+    await page.waitForFunction(() => /reopened from the history/.test(document.getElementById('status').textContent));
+    assert.equal(await consoleText(page), shown);
+    assert.equal(String(await download(page, "the console's text")), shown);
   } finally {
     await context.close();
   }
