@@ -33,7 +33,7 @@ self.TabfuncConsoleFeed = (() => {
       this.handle = null;
       this.name = null; // the file's, once there is one
       this.size = 0; // bytes in the file
-      this.pieces = []; // the rest, in memory
+      this.pieces = []; // the text, while it has no file
       this.dropped = false; // given way: nothing more is kept
       this.onDropped = onDropped;
     }
@@ -113,7 +113,7 @@ self.TabfuncConsoleFeed = (() => {
         this.handle.flush();
         this.handle.close();
         this.handle = null;
-        parts = [await this.fileHandle.getFile(), ...parts];
+        parts = [await this.fileHandle.getFile()];
       }
       return this.dropped ? null : new Blob(parts, { type: 'text/plain' });
     }

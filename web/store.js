@@ -70,8 +70,9 @@ self.TabfuncStore = (() => {
     return request.result;
   }
 
-  // Keeps each [name, blob] of `entries`, all of them or none; the files'
-  // version then, or the version unchanged where there is nothing to keep.
+  // Keeps each [name, blob] of `entries` (what follows in an entry is the
+  // caller's), all of them or none; the files' version then, or the
+  // version unchanged where there is nothing to keep.
   // The store has its own copy of each once this is done, and not before.
   async function save(entries) {
     if (entries.length === 0) return version();

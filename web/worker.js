@@ -160,18 +160,15 @@ async function keepChanged(fs) {
 }
 
 async function keepFiles(fs) {
-  const changed = [];
-  const stamps = [];
+  const changed = []; // [name, blob, stamp]
   for (const name of TabfuncStore.names) {
     const now = stamp(fs, name);
-    if (now !== null && now !== kept.get(name)) {
-      changed.push([name, await TabfuncChunkedFiles.blobOf(fs, `${folder}/${name}`)]);
-      stamps.push([name, now]);
-    }
+    if (now !== null && now !== kept.get(name))
+      changed.push([name, await TabfuncChunkedFiles.blobOf(fs, `${folder}/${name}`), now]);
   }
   storeVersion = await TabfuncStore.save(changed);
   // Only once they are in: a save that failed kept nothing.
-  for (const [name, now] of stamps) kept.set(name, now);
+  for (const [name, , now] of changed) kept.set(name, now);
 }
 
 // The next bytes typed, at most `size`, once there are any.
