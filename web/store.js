@@ -94,11 +94,38 @@ self.TabfuncStore = (() => {
   // memory (a private window) keeps a reference to the file instead, which
   // then reads nothing once the file is gone: there, the files are better
   // kept in memory than on that storage, which is memory all the same.
-  async function copiesFiles() {
-    const key = '.probe';
+  //
+  // One probe at a time for every tab, under a lock that the browser lets
+  // go should the worker be stopped mid-probe. A stopped probe leaves its
+  // file and its key; holding the lock, the next probe removes them, which
+  // no other probe can be using then. (Without locks, nothing is tidied,
+  // and each probe's names are its own.)
+  const probePrefix = 'probe-';
+  const probeKeys = IDBKeyRange.bound('.probe', '.probe\uffff');
+
+  function copiesFiles() {
+    if (!self.navigator || !navigator.locks) return probe(null);
+    return navigator.locks.request('tabfunc-probe', async () => {
+      const root = await navigator.storage.getDirectory().catch(() => null);
+      return probe(root);
+    });
+  }
+
+  async function tidyProbes(root) {
+    const names = [];
+    for await (const [name] of root.entries()) if (name.startsWith(probePrefix)) names.push(name);
+    for (const name of names) await root.removeEntry(name).catch(() => {});
+    await inTransaction('files', 'readwrite', (store) => store.delete(probeKeys));
+  }
+
+  // `root`: the private storage's root to tidy first, or null.
+  async function probe(root) {
+    const id = crypto.randomUUID();
+    const key = `.probe-${id}`;
     try {
-      const root = await navigator.storage.getDirectory();
-      const name = `probe-${crypto.randomUUID()}`;
+      if (root) await tidyProbes(root).catch(() => {});
+      else root = await navigator.storage.getDirectory();
+      const name = `${probePrefix}${id}`;
       const handle = await root.getFileHandle(name, { create: true });
       const writable = await handle.createWritable();
       await writable.write('kept');

@@ -412,6 +412,68 @@ test("where the storage has room for the files or the console's whole text, the 
   }
 });
 
+// Whether the store copies a file of the private storage is probed as a
+// run starts, with a file and a key of the probe's own. A worker stopped
+// mid-probe leaves them, and the next probe removes them; probes of
+// several tabs at once neither remove nor read back each other's files.
+// On disk, as a student's browser keeps the storage, where every probe
+// must find that the store copies files.
+test("the store's probe leaves nothing, and probes at once leave each other's files alone", async () => {
+  const profile = mkdtempSync(join(tmpdir(), 'tabfunc-profile-'));
+  const context = await page_.browserWithProfile(profile);
+  try {
+    const page = await context.newPage();
+    await page.goto(server.address);
+    // The page's run has probed by its first prompt.
+    await page.locator('#console input[data-waiting]').waitFor();
+    const probesLeft = () =>
+      page.evaluate(async () => {
+        const files = [];
+        for await (const [name] of (await navigator.storage.getDirectory()).entries())
+          if (name.startsWith('probe-')) files.push(name);
+        const db = await new Promise((resolve) => (indexedDB.open('tabfunc', 2).onsuccess = (e) => resolve(e.target.result)));
+        const keys = await new Promise((resolve) => {
+          const request = db.transaction('files').objectStore('files').getAllKeys(IDBKeyRange.bound('.probe', '.probe\uffff'));
+          request.onsuccess = () => resolve(request.result);
+        });
+        db.close();
+        return [...files, ...keys];
+      });
+    assert.deepEqual(
+      // A few milliseconds apart, so that each probe starts while others
+      // are under way.
+      await page.evaluate(() =>
+        Promise.all(
+          Array.from({ length: 8 }, (_, i) =>
+            new Promise((resolve) => setTimeout(resolve, 3 * i)).then(() => TabfuncStore.copiesFiles()),
+          ),
+        ),
+      ),
+      Array(8).fill(true),
+    );
+    // What a stopped probe leaves: its file, and its key in the store.
+    await page.evaluate(async () => {
+      const root = await navigator.storage.getDirectory();
+      const file = await (await root.getFileHandle('probe-stopped', { create: true })).getFile();
+      const db = await new Promise((resolve) => (indexedDB.open('tabfunc', 2).onsuccess = (e) => resolve(e.target.result)));
+      const transaction = db.transaction('files', 'readwrite');
+      transaction.objectStore('files').put(file, '.probe-stopped');
+      await new Promise((resolve) => (transaction.oncomplete = resolve));
+      db.close();
+    });
+    assert.deepEqual(await probesLeft(), ['probe-stopped', '.probe-stopped']);
+    // The page's run probed as it opened: the next run, of the page
+    // opened again, probes after them.
+    await page.reload();
+    for (const text of typical) await answer(page, text);
+    assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+    assert.deepEqual(await probesLeft(), []);
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 test('two tabs running at once each add their block to Interpol.txt', async () => {
   const context = await browser.newContext({ acceptDownloads: true });
   const first = await context.newPage();
