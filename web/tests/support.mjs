@@ -69,6 +69,11 @@ export async function openPage(b, address) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  // So is what the browser reports as an error, a request refused among
+  // them (the page's icon, which no response event reports).
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`${message.text()} (${message.location().url})`);
+  });
   await page.goto(address);
   return { page, context, errors };
 }
