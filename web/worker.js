@@ -107,8 +107,11 @@ async function countGrid(text) {
   self.postMessage({ type: 'count', words: module.ccall('tabfunc_grid_words', 'string', ['string'], [text]) });
 }
 
-// What ended the worker's work: an Error's message, or whatever was thrown.
-function fail(error) {
+// What ended the worker's work: an Error's message, or whatever was thrown;
+// told once the files on disk are removed, as at a run's end.
+async function fail(error) {
+  if (disk) await disk.close().catch(() => {});
+  disk = null;
   self.postMessage({ type: 'failed', message: String(error && error.message ? error.message : error) });
 }
 
@@ -241,17 +244,22 @@ async function run(storeSpaceLeft, shown) {
   self.postMessage({ type: 'transcript', blob: await transcript.blob() });
   self.postMessage({ type: 'exit', status });
   // The picture, or why there is none, in tabfunc-plot's own words, for a
-  // run that ended either way.
+  // run that ended either way; told once the files on disk are removed,
+  // since the page ends the worker as soon as it is told.
+  let drawing;
   try {
-    await draw(program.FS);
+    drawing = await draw(program.FS);
   } catch (error) {
-    self.postMessage({ type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` });
+    drawing = { type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` };
   }
   if (disk) await disk.close();
+  disk = null;
+  self.postMessage(drawing);
 }
 
 // tabfunc-plot on the run's files, as a user would run it after the
-// dialogue: its report, and the picture's series from -o picture.json.
+// dialogue: the message that tells its report and the picture's series
+// (from -o picture.json), or why there is none.
 async function draw(runFs) {
   const present = TabfuncStore.names.filter((name) => stamp(runFs, name) !== null);
   const out = [];
@@ -266,10 +274,7 @@ async function draw(runFs) {
   // The run's files, read where they are: tabfunc-plot only reads them.
   for (const name of present) TabfuncChunkedFiles.lend(runFs, `${folder}/${name}`, plot.FS, name);
   const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
-  if (status !== 0) {
-    self.postMessage({ type: 'no-picture', message: errors.join('') });
-    return;
-  }
+  if (status !== 0) return { type: 'no-picture', message: errors.join('') };
   const picture = JSON.parse(plot.FS.readFile('picture.json', { encoding: 'utf8' }));
-  self.postMessage({ type: 'picture', picture, report: out.join('') });
+  return { type: 'picture', picture, report: out.join('') };
 }

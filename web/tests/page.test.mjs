@@ -474,6 +474,40 @@ test("the store's probe leaves nothing, and probes at once leave each other's fi
   }
 });
 
+// The page ends a run's worker as soon as the run is over, so the worker
+// removes its files on disk before it tells the end: here the disk takes
+// its time to remove them, and none is left all the same.
+test("the worker's files on disk are gone once the run is over, however slowly they are removed", async () => {
+  const profile = mkdtempSync(join(tmpdir(), 'tabfunc-profile-'));
+  const context = await page_.browserWithProfile(profile);
+  try {
+    await context.route(/\/chunked_files\.js$/, async (route) => {
+      const response = await route.fetch();
+      const slow = `
+        const realClose = TabfuncChunkedFiles.DiskFiles.prototype.close;
+        TabfuncChunkedFiles.DiskFiles.prototype.close = async function () {
+          await new Promise((resolve) => setTimeout(resolve, 500));
+          return realClose.call(this);
+        };`;
+      await route.fulfill({ response, body: (await response.text()) + slow });
+    });
+    const page = await context.newPage();
+    await page.goto(server.address);
+    for (const text of typical) await answer(page, text);
+    assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
+    const left = await page.evaluate(async () => {
+      const names = [];
+      const scratch = await (await navigator.storage.getDirectory()).getDirectoryHandle('scratch');
+      for await (const [name] of scratch.entries()) names.push(name);
+      return names;
+    });
+    assert.deepEqual(left, []);
+  } finally {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 test('two tabs running at once each add their block to Interpol.txt', async () => {
   const context = await browser.newContext({ acceptDownloads: true });
   const first = await context.newPage();
