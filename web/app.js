@@ -68,6 +68,8 @@
       own.postMessage({ type: 'answer', text });
     });
     own.onmessage = ({ data }) => {
+      // The run's files on disk are removed: nothing more is to come.
+      if (data.type === 'done') return own.terminate();
       if (worker !== own) return; // a run stopped meanwhile
       switch (data.type) {
         case 'out':
@@ -105,13 +107,15 @@
           keepInHistory(status);
           say(`The run ended with exit status ${status}; drawing the picture.`);
           break;
+        // The worker still removes its files on disk, and is ended once
+        // it has (done).
         case 'picture':
           showPicture(data.picture, data.report);
-          finish(`The run ended with exit status ${status}; the picture is drawn.`);
+          finish(`The run ended with exit status ${status}; the picture is drawn.`, { ended: true });
           break;
         case 'no-picture':
           hidePicture(`No picture: ${data.message.trim()}`);
-          finish(`The run ended with exit status ${status}; it has no picture.`);
+          finish(`The run ended with exit status ${status}; it has no picture.`, { ended: true });
           break;
         case 'failed':
           consoleView.write(`The page could not run the program: ${data.message}\n`, 'error');
@@ -141,11 +145,12 @@
   }
 
   // The run is over: the next may start. The focus stays where it was, so
-  // that an Enter pressed twice on the last answer starts nothing.
-  function finish(text) {
+  // that an Enter pressed twice on the last answer starts nothing. A worker
+  // whose run `ended` is left to tidy up, and ends when it says it is done.
+  function finish(text, { ended = false } = {}) {
     consoleView.flush();
     consoleView.endInput();
-    if (worker) worker.terminate();
+    if (worker && !ended) worker.terminate();
     worker = null;
     setRunning(false);
     say(text);

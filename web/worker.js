@@ -17,7 +17,9 @@
 // the storage have no room for that text beside the files; at the end
 // {type: 'transcript', blob}, the console's whole text (null where it was
 // dropped), and {type: 'exit', status}; then {type: 'picture', picture,
-// report} or {type: 'no-picture', message}.
+// report} or {type: 'no-picture', message}; last {type: 'done'}, once
+// its files on disk are removed, when the page ends it; or, should its
+// work fail, {type: 'failed', message} instead, once they are removed.
 //
 // The store is one folder for every tab of the page: the run holds its
 // lock (navigator.locks) while it works, and lets it go while it waits for
@@ -244,22 +246,21 @@ async function run(storeSpaceLeft, shown) {
   self.postMessage({ type: 'transcript', blob: await transcript.blob() });
   self.postMessage({ type: 'exit', status });
   // The picture, or why there is none, in tabfunc-plot's own words, for a
-  // run that ended either way; told once the files on disk are removed,
-  // since the page ends the worker as soon as it is told.
-  let drawing;
+  // run that ended either way.
   try {
-    drawing = await draw(program.FS);
+    await draw(program.FS);
   } catch (error) {
-    drawing = { type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` };
+    self.postMessage({ type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` });
   }
+  // Then the files on disk go, which for a large run takes a second or
+  // more; the page ends the worker once they have.
   if (disk) await disk.close();
   disk = null;
-  self.postMessage(drawing);
+  self.postMessage({ type: 'done' });
 }
 
 // tabfunc-plot on the run's files, as a user would run it after the
-// dialogue: the message that tells its report and the picture's series
-// (from -o picture.json), or why there is none.
+// dialogue: its report, and the picture's series from -o picture.json.
 async function draw(runFs) {
   const present = TabfuncStore.names.filter((name) => stamp(runFs, name) !== null);
   const out = [];
@@ -274,7 +275,10 @@ async function draw(runFs) {
   // The run's files, read where they are: tabfunc-plot only reads them.
   for (const name of present) TabfuncChunkedFiles.lend(runFs, `${folder}/${name}`, plot.FS, name);
   const status = plot.callMain(['tabfunc-plot', ...answers, '-o', 'picture.json']);
-  if (status !== 0) return { type: 'no-picture', message: errors.join('') };
+  if (status !== 0) {
+    self.postMessage({ type: 'no-picture', message: errors.join('') });
+    return;
+  }
   const picture = JSON.parse(plot.FS.readFile('picture.json', { encoding: 'utf8' }));
-  return { type: 'picture', picture, report: out.join('') };
+  self.postMessage({ type: 'picture', picture, report: out.join('') });
 }

@@ -474,12 +474,13 @@ test("the store's probe leaves nothing, and probes at once leave each other's fi
   }
 });
 
-// The page ends a run's worker as soon as the run is over, so the worker
-// removes its files on disk before it tells the end: here the disk takes
-// its time to remove them, and none is left all the same.
-test("the worker's files on disk are gone once the run is over, however slowly they are removed", async () => {
+// The worker removes its files on disk once the picture is drawn, and the
+// page ends it only then: here the disk takes its time to remove them, and
+// they go all the same.
+test("the worker's files on disk go once the run is over, however slowly they are removed", async () => {
   const profile = mkdtempSync(join(tmpdir(), 'tabfunc-profile-'));
-  const context = await page_.browserWithProfile(profile);
+  // No service worker, which would serve the page's files past the route.
+  const context = await page_.browserWithProfile(profile, { serviceWorkers: 'block' });
   try {
     await context.route(/\/chunked_files\.js$/, async (route) => {
       const response = await route.fetch();
@@ -495,13 +496,16 @@ test("the worker's files on disk are gone once the run is over, however slowly t
     await page.goto(server.address);
     for (const text of typical) await answer(page, text);
     assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/);
-    const left = await page.evaluate(async () => {
-      const names = [];
-      const scratch = await (await navigator.storage.getDirectory()).getDirectoryHandle('scratch');
-      for await (const [name] of scratch.entries()) names.push(name);
-      return names;
-    });
-    assert.deepEqual(left, []);
+    const folders = () =>
+      page.evaluate(async () => {
+        const names = [];
+        const scratch = await (await navigator.storage.getDirectory()).getDirectoryHandle('scratch');
+        for await (const name of scratch.keys()) names.push(name);
+        return names;
+      });
+    for (let waited = 0; waited < 10000 && (await folders()).length > 0; waited += 100)
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.deepEqual(await folders(), []);
   } finally {
     await context.close();
     rmSync(profile, { recursive: true, force: true });

@@ -48,10 +48,10 @@ export async function browser() {
 
 // A browser as a student's is, its storage on disk in the profile folder
 // `dir`: one context, whose storage a private context (newContext) would
-// keep in memory instead.
-export async function browserWithProfile(dir) {
+// keep in memory instead; `options`, the context's (playwright's).
+export async function browserWithProfile(dir, options = {}) {
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-  return chromium.launchPersistentContext(dir, { executablePath: browserPath, headless: true, args });
+  return chromium.launchPersistentContext(dir, { executablePath: browserPath, headless: true, args, ...options });
 }
 
 // Debian's Firefox ESR, driven over WebDriver BiDi by puppeteer-core; null
