@@ -253,8 +253,9 @@ async function run(storeSpaceLeft, shown) {
     self.postMessage({ type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` });
   }
   // Then the files on disk go, which for a large run takes a second or
-  // more; the page ends the worker once they have.
-  if (disk) await disk.close();
+  // more; the page ends the worker once they have, or have failed to (the
+  // next run's worker removes what is left).
+  if (disk) await disk.close().catch(() => {});
   disk = null;
   self.postMessage({ type: 'done' });
 }
