@@ -104,11 +104,8 @@ self.TabfuncStore = (() => {
   const probeKeys = IDBKeyRange.bound('.probe', '.probe\uffff');
 
   function copiesFiles() {
-    if (!self.navigator || !navigator.locks) return probe(null);
-    return navigator.locks.request('tabfunc-probe', async () => {
-      const root = await navigator.storage.getDirectory().catch(() => null);
-      return probe(root);
-    });
+    if (!self.navigator || !navigator.locks) return probe(false);
+    return navigator.locks.request('tabfunc-probe', () => probe(true));
   }
 
   async function tidyProbes(root) {
@@ -118,13 +115,13 @@ self.TabfuncStore = (() => {
     await inTransaction('files', 'readwrite', (store) => store.delete(probeKeys));
   }
 
-  // `root`: the private storage's root to tidy first, or null.
-  async function probe(root) {
+  // `tidy`: whether what stopped probes left is removed first.
+  async function probe(tidy) {
     const id = crypto.randomUUID();
     const key = `.probe-${id}`;
     try {
-      if (root) await tidyProbes(root).catch(() => {});
-      else root = await navigator.storage.getDirectory();
+      const root = await navigator.storage.getDirectory();
+      if (tidy) await tidyProbes(root).catch(() => {});
       const name = `${probePrefix}${id}`;
       const handle = await root.getFileHandle(name, { create: true });
       const writable = await handle.createWritable();

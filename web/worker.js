@@ -112,8 +112,7 @@ async function countGrid(text) {
 // What ended the worker's work: an Error's message, or whatever was thrown;
 // told once the files on disk are removed, as at a run's end.
 async function fail(error) {
-  if (disk) await disk.close().catch(() => {});
-  disk = null;
+  await removeDisk();
   self.postMessage({ type: 'failed', message: String(error && error.message ? error.message : error) });
 }
 
@@ -141,6 +140,13 @@ let disk = null;
 // Enough for the five files, each with its new version beside it as it is
 // written, and tabfunc-plot's picture.
 const diskFiles = 12;
+
+// The files on disk removed, once nothing uses them; a removal that fails
+// leaves them to the next run's worker, which removes what it finds.
+async function removeDisk() {
+  if (disk) await disk.close().catch(() => {});
+  disk = null;
+}
 
 // A module of the one program, its files on disk or in pieces.
 async function startModule(settings) {
@@ -253,10 +259,8 @@ async function run(storeSpaceLeft, shown) {
     self.postMessage({ type: 'no-picture', message: `the picture could not be drawn: ${String(error && error.message ? error.message : error)}` });
   }
   // Then the files on disk go, which for a large run takes a second or
-  // more; the page ends the worker once they have, or have failed to (the
-  // next run's worker removes what is left).
-  if (disk) await disk.close().catch(() => {});
-  disk = null;
+  // more; the page ends the worker once they have, or have failed to.
+  await removeDisk();
   self.postMessage({ type: 'done' });
 }
 
