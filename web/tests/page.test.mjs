@@ -94,10 +94,12 @@ test('the typical run, typed answer by answer, writes the files of the native pr
 
 // The menu's other operations, each answer typed at its prompt: the
 // program waits at every prompt from within each of them, and gives the
-// native program's console and files.
+// native program's console and files. A page of its own for each: chromium
+// refused every other time the eleventh download one page made within
+// seconds.
 test("the menu's difference, quotient and product give the native program's console and files", async () => {
-  const { page, context, errors } = await openPage(browser, server.address);
   for (const choice of ['2', '3', '4']) {
+    const { page, context, errors } = await openPage(browser, server.address);
     const answers = ['0', '1', '0.5', choice, '0.3'];
     for (const text of answers) await typeAnswer(page, text);
     assert.match(await waitForEnd(page), /exit status 0; the picture is drawn/, `choice ${choice}`);
@@ -105,10 +107,9 @@ test("the menu's difference, quotient and product give the native program's cons
     assert.equal(await consoleText(page), expectedConsole(native, answers), `choice ${choice}`);
     for (const name of ['f1.txt', 'f2.txt', 'f3.txt', 'approximation.txt'])
       assert.deepEqual(await download(page, name), native.files.get(name), `choice ${choice}: ${name}`);
-    await page.getByRole('button', { name: 'Run again' }).click();
+    assert.deepEqual(errors, [], `choice ${choice}`);
+    await context.close();
   }
-  assert.deepEqual(errors, []);
-  await context.close();
 });
 
 // The console shows its first 100,000 characters and its last 50,000: a
